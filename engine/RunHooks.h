@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tambrix {
+
+// What a run needs of the window and of the beat output, without knowing either.
+class RunHooks {
+public:
+    virtual ~RunHooks() = default;
+    virtual std::string TempoText() = 0;                   // Edit2's text
+    virtual void SetReadout(const std::string& text) = 0;  // Label2's caption
+    virtual void FocusStopButton() = 0;
+    virtual void SoundOneBeat(std::int64_t beatReading) = 0;
+};
+
+} // namespace tambrix

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tambrix {
+
+// The three ways of sounding a beat. Every call returns at once. `beatReading` is the counter
+// reading (of the Clock) that the beat belongs to, so the output can place it at its exact frame.
+class BeatSound {
+public:
+    virtual ~BeatSound() = default;
+    // The simple beep.
+    virtual void Beep(std::int64_t beatReading) = 0;
+    // A complete RIFF WAVE image in memory; null plays nothing.
+    virtual void PlayImage(const std::uint8_t* image, std::int64_t beatReading) = 0;
+    // A WAV file by path; where no playable WAV is found, the fallback sound.
+    virtual void PlayFile(const std::string& path, std::int64_t beatReading) = 0;
+};
+
+} // namespace tambrix
