@@ -1,0 +1,104 @@
+#include "sound/SoundCatalogue.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <memory>
+
+namespace tambrix {
+
+namespace {
+
+static_assert(DefaultSoundEntry.size() == 16, "\"Alapértelmezett\" must be UTF-8 in the source");
+static_assert(PcSpeakerEntry.size() == 14, "\"PC hangszóró\" must be UTF-8 in the source");
+
+char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+} // namespace
+
+bool HasWavExtension(std::string_view name) {
+    if (name.size() < SoundFileExtension.size())
+        return false;
+    const std::string_view tail = name.substr(name.size() - SoundFileExtension.size());
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        if (AsciiLower(tail[i]) != SoundFileExtension[i])
+            return false;
+    }
+    return true;
+}
+
+void SearchSoundFolder(const std::string& folder,
+                       const std::function<void(const std::string&)>& add) {
+    // opendir refuses anything that is not a directory without opening it, so a FIFO or a
+    // device named like the folder cannot block here.
+    const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+    if (!dir)
+        return;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(dir.get());
+        if (entry == nullptr)
+            return; // the end, or a read error: what was found so far stays listed
+        const std::string_view name(entry->d_name);
+        if (HasWavExtension(name))
+            add(std::string(name));
+    }
+}
+
+std::vector<std::string> SoundFolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    SearchSoundFolder(folder, [&names](const std::string& name) { names.push_back(name); });
+    return names;
+}
+
+void BuildSoundList(MetronomeState& state, SoundListView& list) {
+    const std::string folder = state.ProgramDir + std::string(SoundFolderName);
+    // Until the beat source is derived later in start-up, the file name holds the search
+    // pattern; a start-up that fails before then leaves it there (a beat is the fallback sound).
+    state.SoundFileName = folder + "*" + std::string(SoundFileExtension);
+    list.ClearEntries();
+    list.AddEntry(std::string(DefaultSoundEntry));
+    SearchSoundFolder(folder, [&list](const std::string& name) { list.AddEntry(name); });
+    list.AddEntry(std::string(PcSpeakerEntry));
+}
+
+int FindEntry(SoundListView& list, const std::string& name) {
+    const int count = list.EntryCount();
+    for (int i = 0; i < count; ++i) {
+        if (list.EntryText(i) == name)
+            return i;
+    }
+    return -1;
+}
+
+void RestoreSelection(SoundListView& list, const std::string& name) {
+    const int index = FindEntry(list, name);
+    if (index >= 0)
+        list.SetItemIndex(index);
+}
+
+void ApplySpeakerRule(MetronomeState& state, const std::string& name) {
+    state.PcSpeakerSelected = (name == PcSpeakerEntry);
+}
+
+std::string SoundPathFor(const std::string& programDir, const std::string& name) {
+    if (name == DefaultSoundEntry)
+        return {};
+    return programDir + std::string(SoundFolderName) + name;
+}
+
+void ApplyFileRule(MetronomeState& state, const std::string& name) {
+    state.SoundFileName = SoundPathFor(state.ProgramDir, name);
+}
+
+void DeriveBeatSource(MetronomeState& state, const std::string& name) {
+    ApplySpeakerRule(state, name);
+    ApplyFileRule(state, name);
+}
+
+} // namespace tambrix
