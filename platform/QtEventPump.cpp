@@ -1,0 +1,11 @@
+#include "platform/QtEventPump.h"
+
+#include <QCoreApplication>
+
+namespace tambrix {
+
+void QtEventPump::ProcessMessages() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+} // namespace tambrix

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/Clock.h"
+
+namespace tambrix {
+
+// The production Clock: std::chrono::steady_clock in nanoseconds (frequency 10^9), and a
+// millisecond tick count taken from the same clock, wrapping at 2^32.
+class SteadyClock : public Clock {
+public:
+    std::int64_t Counter() override;
+    std::int64_t CounterFrequency() override;
+    std::uint32_t TickCount() override;
+};
+
+} // namespace tambrix

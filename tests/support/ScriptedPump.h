@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/EventPump.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace tambrix::test {
+
+class VirtualClock;
+
+// An EventPump that delivers scripted actions (a click, a key, a close...) when they are due.
+// ProcessMessages runs every action whose time has come by the clock's current virtual time, in
+// the order of their times (ties in the order they were added), each exactly once. An action is
+// taken off the script before it runs, so it may re-enter the beat loop (a nested Start) and the
+// nested loop's own passes deliver the actions that fall due meanwhile.
+// With ForwardToQt, every pass also services Qt's real event queue, for tests with real widgets.
+class ScriptedPump : public EventPump {
+public:
+    explicit ScriptedPump(const VirtualClock& clock) : clock_(clock) {}
+
+    // Schedules `action` at virtual time `nanos`.
+    void At(std::int64_t nanos, std::function<void()> action);
+    // Schedules `action` at the clock's current virtual time + `nanos`.
+    void After(std::int64_t nanos, std::function<void()> action);
+    // Runs `action` on every pass (after the scripted ones), e.g. to observe the loop.
+    void OnEveryPass(std::function<void()> action) { everyPass_ = std::move(action); }
+    void ForwardToQt(bool forward) { forwardToQt_ = forward; }
+
+    void ProcessMessages() override;
+
+    std::int64_t Passes() const { return passes_; }
+    std::size_t Pending() const { return script_.size(); }
+
+private:
+    struct Entry {
+        std::int64_t due;
+        std::uint64_t order;
+        std::function<void()> action;
+    };
+
+    const VirtualClock& clock_;
+    std::vector<Entry> script_;
+    std::function<void()> everyPass_;
+    std::uint64_t nextOrder_ = 0;
+    std::int64_t passes_ = 0;
+    bool forwardToQt_ = false;
+};
+
+} // namespace tambrix::test

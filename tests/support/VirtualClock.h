@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/Clock.h"
+
+#include <cstdint>
+
+namespace tambrix::test {
+
+// A deterministic Clock. Virtual time is kept in nanoseconds; every reading of the counter or of
+// the tick count returns the current virtual time and then advances it by a fixed step, so a
+// spinning loop moves time forward by itself and every reading lies on the step grid.
+//
+// The counter runs at `frequency` counts per second. CounterFrequency() reports that rate; it can
+// be made to report 0 (a machine without a high-resolution counter) while the counter keeps
+// running, or the counter can be frozen, so both floating-point failures can be reached.
+// The tick count is `tickBase` + whole milliseconds of virtual time, wrapping at 2^32.
+class VirtualClock : public Clock {
+public:
+    static constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
+
+    explicit VirtualClock(std::int64_t stepNanos = 10'000,
+                          std::int64_t frequency = kNanosPerSecond);
+
+    std::int64_t Counter() override;
+    std::int64_t CounterFrequency() override { return reportedFrequency_; }
+    std::uint32_t TickCount() override;
+
+    // Virtual time in nanoseconds, read without advancing it.
+    std::int64_t Now() const { return now_; }
+    // The counter value that belongs to a virtual time (at the counter's rate).
+    std::int64_t CounterAt(std::int64_t nanos) const;
+    // Counts of the counter in `seconds`, for comparing counter differences.
+    std::int64_t CountsIn(double seconds) const;
+
+    // Moves virtual time forward, e.g. for a handler that keeps the thread busy.
+    void Advance(std::int64_t nanos) { now_ += nanos; }
+    void SetStep(std::int64_t stepNanos) { step_ = stepNanos; }
+    // Sets the counter's rate and what CounterFrequency() reports.
+    void SetFrequency(std::int64_t frequency);
+    // Makes CounterFrequency() report `frequency` while the counter keeps its rate.
+    void SetReportedFrequency(std::int64_t frequency) { reportedFrequency_ = frequency; }
+    // A frozen counter always returns the same reading (time still advances).
+    void SetCounterFrozen(bool frozen) { frozen_ = frozen; }
+    // The tick count at virtual time 0; e.g. 0xFFFFFF00 puts the wrap 256 ms ahead.
+    void SetTickBase(std::uint32_t base) { tickBase_ = base; }
+
+    std::int64_t CounterReadings() const { return counterReadings_; }
+    std::int64_t TickReadings() const { return tickReadings_; }
+
+private:
+    std::int64_t now_ = 0;
+    std::int64_t step_;
+    std::int64_t rate_;
+    std::int64_t reportedFrequency_;
+    std::uint32_t tickBase_ = 0;
+    bool frozen_ = false;
+    std::int64_t frozenReading_ = 0;
+    std::int64_t counterReadings_ = 0;
+    std::int64_t tickReadings_ = 0;
+};
+
+} // namespace tambrix::test
