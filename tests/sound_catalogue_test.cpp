@@ -1,0 +1,400 @@
+#include "engine/MetronomeState.h"
+#include "platform/BeatSound.h"
+#include "sound/SoundCatalogue.h"
+#include "sound/SoundSelection.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace tambrix {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string Default(DefaultSoundEntry);
+const std::string Speaker(PcSpeakerEntry);
+
+// A program folder of its own in the system's temporary folder, removed afterwards.
+class ProgramFolder {
+public:
+    ProgramFolder() {
+        std::string pattern = (fs::temp_directory_path() / "tambrix-catalogue-XXXXXX").string();
+        dir_ = mkdtemp(pattern.data());
+        EXPECT_FALSE(dir_.empty());
+    }
+    ~ProgramFolder() {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+    std::string Dir() const { return dir_.string() + "/"; }
+    fs::path Hangok() const { return dir_ / "Hangok"; }
+    void MakeHangok() const { fs::create_directory(Hangok()); }
+    void AddFile(const std::string& name) const { std::ofstream(Hangok() / name) << "x"; }
+
+private:
+    fs::path dir_;
+};
+
+// Every call of the beat output, in order.
+struct Beat {
+    enum Kind { BeepKind, ImageKind, FileKind } kind;
+    std::string path;
+    bool operator==(const Beat&) const = default;
+};
+
+class RecordedSound : public BeatSound {
+public:
+    void Beep(std::int64_t) override { beats.push_back({Beat::BeepKind, {}}); }
+    void PlayImage(const std::uint8_t*, std::int64_t) override {
+        beats.push_back({Beat::ImageKind, {}});
+    }
+    void PlayFile(const std::string& path, std::int64_t) override {
+        beats.push_back({Beat::FileKind, path});
+    }
+    std::vector<Beat> beats;
+};
+
+// One beat from the state's beat source, as the beat output decides it.
+void SoundBeatFrom(const MetronomeState& state, BeatSound& sound) {
+    if (state.PcSpeakerSelected)
+        sound.Beep(0);
+    else if (state.SoundFileName.empty())
+        sound.PlayImage(state.DefaultSound, 0);
+    else
+        sound.PlayFile(state.SoundFileName, 0);
+}
+
+// The window as the catalogue and the selection see it: the list, Edit1, Label2, the focus,
+// the Test button and the beat output. `trace` records each step in order.
+class FakeWindow : public SoundListView, public SelectionView {
+public:
+    explicit FakeWindow(MetronomeState& state) : state_(state) {}
+
+    void ClearEntries() override {
+        entries.clear();
+        itemIndex = -1;
+    }
+    void AddEntry(const std::string& text) override { entries.push_back(text); }
+    int EntryCount() override { return static_cast<int>(entries.size()); }
+    std::string EntryText(int index) override {
+        return entries.at(static_cast<std::size_t>(index));
+    }
+    void SetItemIndex(int index) override { itemIndex = index; }
+
+    std::string SelectedEntryText() override { return EntryText(itemIndex); }
+    std::string SoundName() override { return edit1; }
+    void SetSoundName(const std::string& name) override {
+        trace.push_back("Edit1=" + name);
+        edit1 = name;
+    }
+    void ClearReadout() override {
+        trace.push_back("Label2 cleared");
+        label2.clear();
+    }
+    void ClickTestButton() override {
+        trace.push_back("Test clicked");
+        TsztClick(state_, *this);
+    }
+    void FocusStartButton() override {
+        trace.push_back("focus Start");
+        focus = "Button1";
+    }
+    void SoundOneBeat() override {
+        trace.push_back(state_.StopRequested ? "beat (stop requested)" : "beat");
+        SoundBeatFrom(state_, sound);
+    }
+
+    // Start-up's part of the choice: build, read the saved name (or take the first entry when
+    // there is no settings file), restore, derive the beat source.
+    void StartUp(const std::string* savedName) {
+        BuildSoundList(state_, *this);
+        if (savedName) {
+            edit1 = *savedName;
+            RestoreSelection(*this, edit1);
+        } else {
+            edit1 = EntryText(0);
+        }
+        DeriveBeatSource(state_, edit1);
+    }
+
+    std::vector<std::string> entries;
+    int itemIndex = -1;
+    std::string edit1 = "Edit1";
+    std::string label2 = "Tény:";
+    std::string focus;
+    std::vector<std::string> trace;
+    RecordedSound sound;
+
+private:
+    MetronomeState& state_;
+};
+
+std::vector<std::string> Listed(const std::vector<std::string>& files) {
+    std::vector<std::string> list{Default};
+    list.insert(list.end(), files.begin(), files.end());
+    list.push_back(Speaker);
+    return list;
+}
+
+// The names of a folder in the order the directory itself gives them.
+std::vector<std::string> RawOrder(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+TEST(SoundList, FolderMissingOrNotAFolderGivesTheTwoFixedEntries) {
+    enum Setup { Missing, Empty, RegularFile, Fifo, OnlyOtherNames };
+    for (const Setup setup : {Missing, Empty, RegularFile, Fifo, OnlyOtherNames}) {
+        SCOPED_TRACE(setup);
+        ProgramFolder program;
+        const fs::path hangok = program.Hangok();
+        switch (setup) {
+        case Missing:
+            break;
+        case Empty:
+            program.MakeHangok();
+            break;
+        case RegularFile:
+            std::ofstream(hangok) << "not a folder";
+            break;
+        case Fifo:
+            ASSERT_EQ(mkfifo(hangok.c_str(), 0600), 0);
+            break;
+        case OnlyOtherNames:
+            program.MakeHangok();
+            for (const char* name : {"a.wave", "b.wa", "wav", "c.wav.txt", "d.mp3"})
+                program.AddFile(name);
+            break;
+        }
+        MetronomeState state;
+        state.ProgramDir = program.Dir();
+        FakeWindow window(state);
+        window.entries = {"stale entry"};
+        BuildSoundList(state, window);
+        EXPECT_EQ(window.entries, Listed({}));
+        EXPECT_EQ(state.SoundFileName, program.Dir() + "Hangok/*.wav");
+    }
+}
+
+TEST(SoundList, EveryWavEntryInTheDirectorysOwnOrderUnfiltered) {
+    ProgramFolder program;
+    program.MakeHangok();
+    // Created out of alphabetical order; the list must follow the directory, not sort it.
+    const std::set<std::string> wavNames{
+        "b.wav", "a.wav", "UPPER.WAV", "Mixed.Wav", ".hidden.wav", ".wav", "\xff\xfe bad utf8.wav",
+        "x.wav" /* a folder */};
+    for (const std::string& name : wavNames) {
+        if (name == "x.wav")
+            fs::create_directory(program.Hangok() / name);
+        else
+            program.AddFile(name);
+    }
+    for (const char* other : {"readme.txt", "y.wavx", "sub"})
+        program.AddFile(other);
+    fs::create_symlink("a.wav", program.Hangok() / "link.wav");
+
+    std::vector<std::string> expected;
+    for (const std::string& name : RawOrder(program.Hangok())) {
+        if (wavNames.count(name) || name == "link.wav")
+            expected.push_back(name);
+    }
+    ASSERT_EQ(expected.size(), wavNames.size() + 1);
+
+    MetronomeState state;
+    state.ProgramDir = program.Dir();
+    FakeWindow window(state);
+    BuildSoundList(state, window);
+    EXPECT_EQ(window.entries, Listed(expected));
+    EXPECT_EQ(SoundFolderEntries(program.Hangok().string()), expected);
+}
+
+TEST(SoundList, AFailedAddEndsTheBuildAndKeepsThePattern) {
+    struct RefusingList : FakeWindow {
+        using FakeWindow::FakeWindow;
+        void AddEntry(const std::string& text) override {
+            if (entries.size() == 2)
+                throw std::runtime_error("Unable to insert a line");
+            FakeWindow::AddEntry(text);
+        }
+    };
+    ProgramFolder program;
+    program.MakeHangok();
+    for (const char* name : {"1.wav", "2.wav", "3.wav"})
+        program.AddFile(name);
+    MetronomeState state;
+    state.ProgramDir = program.Dir();
+    RefusingList list(state);
+    EXPECT_THROW(BuildSoundList(state, list), std::runtime_error);
+    EXPECT_EQ(list.entries.size(), 2u);
+    EXPECT_EQ(state.SoundFileName, program.Dir() + "Hangok/*.wav");
+}
+
+TEST(SoundList, WavEndingIgnoresLetterCaseOfAsciiOnly) {
+    const struct {
+        const char* name;
+        bool matches;
+    } cases[] = {{"a.wav", true}, {"a.WAV", true},        {"a.wAv", true},      {".wav", true},
+                 {"wav", false},  {"a.wav ", false},      {"a.wav.bak", false}, {"a_wav", false},
+                 {"", false},     {"a.w\xc3\x81v", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(HasWavExtension(c.name), c.matches) << c.name;
+}
+
+// Start-up with a folder holding tick.wav and a settings file naming `saved` (null: no file).
+TEST(StartUpChoice, SavedNameGivesSelectionAndBeatSource) {
+    const std::string other = "tick.wav";
+    const struct {
+        const char* label;
+        const char* saved;
+        int itemIndex;
+        bool speaker;
+        const char* fileInHangok; // null: SoundFileName empty
+        Beat::Kind beat;
+    } cases[] = {
+        {"no settings file", nullptr, -1, false, nullptr, Beat::ImageKind},
+        {"default", "Alapértelmezett", 0, false, nullptr, Beat::ImageKind},
+        {"listed file", "tick.wav", 1, false, "tick.wav", Beat::FileKind},
+        {"speaker", "PC hangszóró", 2, true, "PC hangszóró", Beat::BeepKind},
+        {"speaker, other case", "PC Hangszóró", -1, false, "PC Hangszóró", Beat::FileKind},
+        {"listed file, other case", "TICK.wav", -1, false, "TICK.wav", Beat::FileKind},
+        {"empty line", "", -1, false, "", Beat::FileKind},
+        {"removed file", "gone.wav", -1, false, "gone.wav", Beat::FileKind},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ProgramFolder program;
+        program.MakeHangok();
+        program.AddFile(other);
+        MetronomeState state;
+        state.ProgramDir = program.Dir();
+        FakeWindow window(state);
+        const std::string saved = c.saved ? c.saved : "";
+        window.StartUp(c.saved ? &saved : nullptr);
+
+        EXPECT_EQ(window.entries, Listed({other}));
+        EXPECT_EQ(window.edit1, c.saved ? saved : Default);
+        EXPECT_EQ(window.itemIndex, c.itemIndex);
+        EXPECT_EQ(state.PcSpeakerSelected, c.speaker);
+        EXPECT_EQ(state.SoundFileName,
+                  c.fileInHangok ? program.Dir() + "Hangok/" + c.fileInHangok : "");
+        SoundBeatFrom(state, window.sound);
+        ASSERT_EQ(window.sound.beats.size(), 1u);
+        EXPECT_EQ(window.sound.beats[0].kind, c.beat);
+        EXPECT_TRUE(window.trace.empty()) << "the restore sounds nothing and runs no handler";
+    }
+}
+
+TEST(Selection, ListClickRunsItsStepsAndTestInOrder) {
+    ProgramFolder program;
+    program.MakeHangok();
+    program.AddFile("tick.wav");
+    MetronomeState state;
+    state.ProgramDir = program.Dir();
+    FakeWindow window(state);
+    window.StartUp(nullptr);
+
+    window.itemIndex = 1;
+    ListboxClick(state, window);
+    const std::vector<std::string> steps{"Label2 cleared", "Edit1=tick.wav",        "Test clicked",
+                                         "Label2 cleared", "beat (stop requested)", "focus Start"};
+    EXPECT_EQ(window.trace, steps);
+    EXPECT_TRUE(state.StopRequested);
+    EXPECT_EQ(window.label2, "");
+    EXPECT_EQ(window.focus, "Button1");
+    EXPECT_EQ(window.sound.beats,
+              (std::vector<Beat>{{Beat::FileKind, program.Dir() + "Hangok/tick.wav"}}));
+}
+
+TEST(Selection, ListClickOnEachKindOfEntrySoundsIt) {
+    ProgramFolder program;
+    program.MakeHangok();
+    program.AddFile("tick.wav");
+    fs::create_directory(program.Hangok() / "x.wav"); // the beat output gives the fallback sound
+    MetronomeState state;
+    state.ProgramDir = program.Dir();
+    FakeWindow window(state);
+    const std::string saved = Speaker;
+    window.StartUp(&saved);
+
+    std::vector<Beat> expected;
+    for (int i = 0; i < window.EntryCount(); ++i) {
+        const std::string entry = window.entries[static_cast<std::size_t>(i)];
+        SCOPED_TRACE(entry);
+        window.itemIndex = i;
+        window.label2 = "90,0";
+        ListboxClick(state, window);
+        EXPECT_EQ(window.edit1, entry);
+        EXPECT_EQ(window.label2, "");
+        EXPECT_EQ(state.PcSpeakerSelected, entry == Speaker);
+        if (entry == Speaker)
+            expected.push_back({Beat::BeepKind, {}});
+        else if (entry == Default)
+            expected.push_back({Beat::ImageKind, {}});
+        else
+            expected.push_back({Beat::FileKind, program.Dir() + "Hangok/" + entry});
+    }
+    EXPECT_EQ(window.sound.beats, expected);
+}
+
+TEST(Selection, TestSoundsTheSelectedNameNotTheHighlightedEntry) {
+    ProgramFolder program;
+    program.MakeHangok();
+    program.AddFile("tick.wav");
+    MetronomeState state;
+    state.ProgramDir = program.Dir();
+    FakeWindow window(state);
+    const std::string saved = "gone.wav";
+    window.StartUp(&saved);
+    window.itemIndex = 0; // the window's first showing highlights the first entry
+
+    state.SoundFileName = "stale";
+    TsztClick(state, window);
+    EXPECT_EQ(window.sound.beats,
+              (std::vector<Beat>{{Beat::FileKind, program.Dir() + "Hangok/gone.wav"}}));
+    EXPECT_EQ(state.SoundFileName, program.Dir() + "Hangok/gone.wav");
+    EXPECT_FALSE(state.StopRequested);
+    EXPECT_EQ(window.trace, (std::vector<std::string>{"Label2 cleared", "beat", "focus Start"}));
+
+    // Test applies no speaker rule: the flag stays as the last list click left it.
+    state.PcSpeakerSelected = true;
+    TsztClick(state, window);
+    EXPECT_EQ(window.sound.beats.back().kind, Beat::BeepKind);
+    EXPECT_TRUE(state.PcSpeakerSelected);
+}
+
+TEST(Selection, LongAndNonUtf8NamesKeepEveryByteOfThePath) {
+    ProgramFolder program;
+    // A program folder deep enough that the sound's path is far past 255 bytes.
+    fs::path deep = fs::path(program.Dir());
+    for (int i = 0; i < 6; ++i)
+        deep /= std::string(60, static_cast<char>('a' + i));
+    fs::create_directories(deep / "Hangok");
+    const std::string name = std::string(200, 'n') + "\xe9\xff.wav";
+    std::ofstream(deep / "Hangok" / name) << "x";
+
+    MetronomeState state;
+    state.ProgramDir = deep.string() + "/";
+    FakeWindow window(state);
+    window.StartUp(nullptr);
+    ASSERT_EQ(window.entries, Listed({name}));
+
+    window.itemIndex = 1;
+    ListboxClick(state, window);
+    const std::string path = state.ProgramDir + "Hangok/" + name;
+    EXPECT_GT(path.size(), 600u);
+    EXPECT_EQ(window.sound.beats, (std::vector<Beat>{{Beat::FileKind, path}}));
+    EXPECT_TRUE(fs::is_regular_file(path));
+}
+
+} // namespace
+} // namespace tambrix
