@@ -1,7 +1,180 @@
-// Placeholder so that callers link until the beat loop lands.
 #include "engine/BeatLoop.h"
 
+#include "engine/Tempo.h"
+#include "platform/Errors.h"
+#include "platform/Locale.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
 namespace tambrix {
-void RunBeats(MetronomeState&, const Seams&, RunHooks&) {}
-void PumpingWait(std::uint32_t, const Seams&) {}
+
+static_assert(std::numeric_limits<long double>::digits >= 64,
+              "the beat loop needs long double with at least 64 mantissa bits");
+
+namespace {
+
+// Extended-precision division that raises the program's errors instead of carrying an infinity
+// or a not-a-number on.
+long double Divide(long double dividend, long double divisor) {
+    if (divisor == 0.0L) {
+        if (dividend == 0.0L || std::isnan(dividend))
+            throw EInvalidOp();
+        throw EZeroDivide();
+    }
+    const long double quotient = dividend / divisor;
+    if (std::isnan(quotient))
+        throw EInvalidOp();
+    return quotient;
+}
+
+// Counter readings are signed 64-bit; their difference wraps like the counter does.
+std::int64_t Difference(std::int64_t later, std::int64_t earlier) {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(later) -
+                                     static_cast<std::uint64_t>(earlier));
+}
+
+// Adds one to a 32-bit beat count, wrapping as 32-bit arithmetic does.
+std::int32_t Incremented(std::int32_t count) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(count) + 1u);
+}
+
+// The coarse wait of one beat. A period below 0.05 s (or not positive) has no coarse wait of its
+// own; the window's events are then still serviced once per beat, so that a stop, a close or a
+// change of the tempo field reaches even the fastest run within one beat.
+void CoarseWait(double beatPeriod, const Seams& seams) {
+    const std::int64_t ms = CoarseWaitMs(beatPeriod);
+    if (ms > 0)
+        PumpingWait(static_cast<std::uint32_t>(ms), seams);
+    else
+        seams.pump->ProcessMessages();
+}
+
+// Adds one to the decimal number in `digits` (only '0'..'9'), which starts with a spare '0'.
+void IncrementDecimal(std::string& digits) {
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        if (*it != '9') {
+            ++*it;
+            return;
+        }
+        *it = '0';
+    }
+}
+
+} // namespace
+
+void PumpingWait(std::uint32_t milliseconds, const Seams& seams) {
+    const std::uint32_t target = seams.clock->TickCount() + milliseconds;
+    // "Now is before target" as a signed distance, so a target beyond the wrap still works.
+    while (static_cast<std::int32_t>(target - seams.clock->TickCount()) > 0)
+        seams.pump->ProcessMessages();
+}
+
+std::int64_t CoarseWaitMs(double beatPeriod) {
+    // 10 x a double is exact with a 64-bit mantissa; rounded once, to nearest, a half to even.
+    const long double tenths = 10.0L * static_cast<long double>(beatPeriod);
+    if (!std::isfinite(tenths))
+        return 0;
+    const long double n = std::nearbyint(tenths);
+    constexpr long double kLimit = 1e15L; // far beyond any period a tempo gives
+    if (n > kLimit || n < -kLimit)
+        return n > 0 ? static_cast<std::int64_t>(kLimit) * 50
+                     : -static_cast<std::int64_t>(kLimit) * 50;
+    return 50 * static_cast<std::int64_t>(n);
+}
+
+long double CounterSeconds(std::int64_t difference, std::int64_t frequency) {
+    return Divide(static_cast<long double>(difference), static_cast<long double>(frequency));
+}
+
+long double MeasuredTempo(std::int64_t runStart, std::int64_t runEnd, std::int64_t frequency,
+                          std::int32_t beats) {
+    const long double elapsed = CounterSeconds(Difference(runEnd, runStart), frequency);
+    const long double meanPeriod = Divide(elapsed, static_cast<long double>(beats));
+    return Divide(60.0L, meanPeriod);
+}
+
+std::string FormatReadout(long double tempo, std::string_view separator) {
+    if (!std::isfinite(tempo))
+        throw EInvalidOp();
+
+    // 18 significant digits, correctly rounded (a half to even): d.ddddddddddddddddde[+-]x.
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17Le", tempo);
+    const std::string_view text(buffer);
+    const bool negative = text.front() == '-';
+    const std::size_t mantissaStart = negative ? 1 : 0;
+    const std::size_t ePos = text.find('e');
+    std::string digits;
+    for (std::size_t i = mantissaStart; i < ePos; ++i)
+        if (text[i] != '.')
+            digits.push_back(text[i]);
+    const long exponent = std::strtol(buffer + ePos + 1, nullptr, 10);
+
+    // The digit of weight 10^-k for k = 1, 2: index exponent + k into the significant digits.
+    const auto digitAt = [&](long index) -> int {
+        if (index < 0 || index >= static_cast<long>(digits.size()))
+            return 0;
+        return digits[static_cast<std::size_t>(index)] - '0';
+    };
+
+    // The value in tenths, as decimal digits: the integer part followed by the first decimal,
+    // behind a leading zero that takes the carry of the rounding.
+    std::string tenths = "0";
+    for (long index = 0; index <= exponent + 1; ++index)
+        tenths.push_back(static_cast<char>('0' + digitAt(index)));
+    if (digitAt(exponent + 2) >= 5)
+        IncrementDecimal(tenths);
+    // Leading zeros go; at least one digit stays before the decimal.
+    const std::size_t start = std::min(tenths.find_first_not_of('0'), tenths.size() - 2);
+    tenths.erase(0, start);
+
+    const bool isZero = tenths.find_first_not_of('0') == std::string::npos;
+    std::string readout;
+    if (negative && !isZero)
+        readout.push_back('-');
+    readout.append(tenths, 0, tenths.size() - 1);
+    readout.append(separator);
+    readout.push_back(tenths.back());
+    return readout;
+}
+
+void RunBeats(MetronomeState& state, const Seams& seams, RunHooks& hooks) {
+    Clock& clock = *seams.clock;
+
+    state.CounterFrequency = clock.CounterFrequency();
+    state.StopRequested = false;
+    ApplyStartRule(state, hooks.TempoText());
+    hooks.SetReadout(std::string());
+    hooks.FocusStopButton();
+    state.RunStart = clock.Counter();
+    state.LastBeat = state.RunStart;
+    state.BeatCount = 0;
+
+    do {
+        // BeatPeriod is read anew for every beat: a nested run may have changed it.
+        CoarseWait(state.BeatPeriod, seams);
+
+        // The poll: nothing but counter readings until a full period has passed since the last
+        // beat. Equality ends it.
+        do {
+            state.CounterNow = clock.Counter();
+        } while (
+            CounterSeconds(Difference(state.CounterNow, state.LastBeat), state.CounterFrequency) <
+            static_cast<long double>(state.BeatPeriod));
+
+        state.LastBeat = state.CounterNow;
+        hooks.SoundOneBeat(state.LastBeat);
+        state.BeatCount = Incremented(state.BeatCount);
+    } while (!state.StopRequested);
+
+    state.RunEnd = state.LastBeat;
+    const long double tempo =
+        MeasuredTempo(state.RunStart, state.RunEnd, state.CounterFrequency, state.BeatCount);
+    hooks.SetReadout(FormatReadout(tempo, DecimalSeparator()));
+}
+
 } // namespace tambrix
