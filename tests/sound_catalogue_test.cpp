@@ -1,7 +1,12 @@
+#include "engine/BeatLoop.h"
 #include "engine/MetronomeState.h"
+#include "engine/RunHooks.h"
 #include "platform/BeatSound.h"
 #include "sound/SoundCatalogue.h"
 #include "sound/SoundSelection.h"
+#include "tests/support/RecordingSound.h"
+#include "tests/support/ScriptedPump.h"
+#include "tests/support/VirtualClock.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -43,38 +48,38 @@ private:
     fs::path dir_;
 };
 
-// Every call of the beat output, in order.
+using test::RecordingSound;
+
+// A beat as the tests compare it: what sounded, and the file's path.
 struct Beat {
-    enum Kind { BeepKind, ImageKind, FileKind } kind;
+    RecordingSound::Kind kind;
     std::string path;
     bool operator==(const Beat&) const = default;
 };
+constexpr auto BeepKind = RecordingSound::Kind::Beep;
+constexpr auto ImageKind = RecordingSound::Kind::Image;
+constexpr auto FileKind = RecordingSound::Kind::File;
 
-class RecordedSound : public BeatSound {
-public:
-    void Beep(std::int64_t) override { beats.push_back({Beat::BeepKind, {}}); }
-    void PlayImage(const std::uint8_t*, std::int64_t) override {
-        beats.push_back({Beat::ImageKind, {}});
-    }
-    void PlayFile(const std::string& path, std::int64_t) override {
-        beats.push_back({Beat::FileKind, path});
-    }
+std::vector<Beat> Beats(const RecordingSound& sound) {
     std::vector<Beat> beats;
-};
+    for (const auto& call : sound.Calls())
+        beats.push_back({call.kind, call.path});
+    return beats;
+}
 
 // One beat from the state's beat source, as the beat output decides it.
-void SoundBeatFrom(const MetronomeState& state, BeatSound& sound) {
+void SoundBeatFrom(const MetronomeState& state, BeatSound& sound, std::int64_t reading = 0) {
     if (state.PcSpeakerSelected)
-        sound.Beep(0);
+        sound.Beep(reading);
     else if (state.SoundFileName.empty())
-        sound.PlayImage(state.DefaultSound, 0);
+        sound.PlayImage(state.DefaultSound, reading);
     else
-        sound.PlayFile(state.SoundFileName, 0);
+        sound.PlayFile(state.SoundFileName, reading);
 }
 
 // The window as the catalogue and the selection see it: the list, Edit1, Label2, the focus,
 // the Test button and the beat output. `trace` records each step in order.
-class FakeWindow : public SoundListView, public SelectionView {
+class FakeWindow : public SoundListView, public SelectionView, public RunHooks {
 public:
     explicit FakeWindow(MetronomeState& state) : state_(state) {}
 
@@ -109,7 +114,15 @@ public:
     }
     void SoundOneBeat() override {
         trace.push_back(state_.StopRequested ? "beat (stop requested)" : "beat");
-        SoundBeatFrom(state_, sound);
+        SoundBeatFrom(state_, sound, clock ? clock->Counter() : 0);
+    }
+
+    // The run's side: the tempo field, the readout, the focus and the run's beats.
+    std::string TempoText() override { return tempoText; }
+    void SetReadout(const std::string& text) override { label2 = text; }
+    void FocusStopButton() override { focus = "StopButton"; }
+    void SoundOneBeat(std::int64_t beatReading) override {
+        SoundBeatFrom(state_, sound, beatReading);
     }
 
     // Start-up's part of the choice: build, read the saved name (or take the first entry when
@@ -131,7 +144,9 @@ public:
     std::string label2 = "Tény:";
     std::string focus;
     std::vector<std::string> trace;
-    RecordedSound sound;
+    RecordingSound sound;
+    Clock* clock = nullptr;
+    std::string tempoText = "60";
 
 private:
     MetronomeState& state_;
@@ -259,16 +274,16 @@ TEST(StartUpChoice, SavedNameGivesSelectionAndBeatSource) {
         int itemIndex;
         bool speaker;
         const char* fileInHangok; // null: SoundFileName empty
-        Beat::Kind beat;
+        RecordingSound::Kind beat;
     } cases[] = {
-        {"no settings file", nullptr, -1, false, nullptr, Beat::ImageKind},
-        {"default", "Alapértelmezett", 0, false, nullptr, Beat::ImageKind},
-        {"listed file", "tick.wav", 1, false, "tick.wav", Beat::FileKind},
-        {"speaker", "PC hangszóró", 2, true, "PC hangszóró", Beat::BeepKind},
-        {"speaker, other case", "PC Hangszóró", -1, false, "PC Hangszóró", Beat::FileKind},
-        {"listed file, other case", "TICK.wav", -1, false, "TICK.wav", Beat::FileKind},
-        {"empty line", "", -1, false, "", Beat::FileKind},
-        {"removed file", "gone.wav", -1, false, "gone.wav", Beat::FileKind},
+        {"no settings file", nullptr, -1, false, nullptr, ImageKind},
+        {"default", "Alapértelmezett", 0, false, nullptr, ImageKind},
+        {"listed file", "tick.wav", 1, false, "tick.wav", FileKind},
+        {"speaker", "PC hangszóró", 2, true, "PC hangszóró", BeepKind},
+        {"speaker, other case", "PC Hangszóró", -1, false, "PC Hangszóró", FileKind},
+        {"listed file, other case", "TICK.wav", -1, false, "TICK.wav", FileKind},
+        {"empty line", "", -1, false, "", FileKind},
+        {"removed file", "gone.wav", -1, false, "gone.wav", FileKind},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -288,8 +303,8 @@ TEST(StartUpChoice, SavedNameGivesSelectionAndBeatSource) {
         EXPECT_EQ(state.SoundFileName,
                   c.fileInHangok ? program.Dir() + "Hangok/" + c.fileInHangok : "");
         SoundBeatFrom(state, window.sound);
-        ASSERT_EQ(window.sound.beats.size(), 1u);
-        EXPECT_EQ(window.sound.beats[0].kind, c.beat);
+        ASSERT_EQ(window.sound.Count(), 1u);
+        EXPECT_EQ(window.sound.Calls()[0].kind, c.beat);
         EXPECT_TRUE(window.trace.empty()) << "the restore sounds nothing and runs no handler";
     }
 }
@@ -311,8 +326,8 @@ TEST(Selection, ListClickRunsItsStepsAndTestInOrder) {
     EXPECT_TRUE(state.StopRequested);
     EXPECT_EQ(window.label2, "");
     EXPECT_EQ(window.focus, "Button1");
-    EXPECT_EQ(window.sound.beats,
-              (std::vector<Beat>{{Beat::FileKind, program.Dir() + "Hangok/tick.wav"}}));
+    EXPECT_EQ(Beats(window.sound),
+              (std::vector<Beat>{{FileKind, program.Dir() + "Hangok/tick.wav"}}));
 }
 
 TEST(Selection, ListClickOnEachKindOfEntrySoundsIt) {
@@ -337,13 +352,13 @@ TEST(Selection, ListClickOnEachKindOfEntrySoundsIt) {
         EXPECT_EQ(window.label2, "");
         EXPECT_EQ(state.PcSpeakerSelected, entry == Speaker);
         if (entry == Speaker)
-            expected.push_back({Beat::BeepKind, {}});
+            expected.push_back({BeepKind, {}});
         else if (entry == Default)
-            expected.push_back({Beat::ImageKind, {}});
+            expected.push_back({ImageKind, {}});
         else
-            expected.push_back({Beat::FileKind, program.Dir() + "Hangok/" + entry});
+            expected.push_back({FileKind, program.Dir() + "Hangok/" + entry});
     }
-    EXPECT_EQ(window.sound.beats, expected);
+    EXPECT_EQ(Beats(window.sound), expected);
 }
 
 TEST(Selection, TestSoundsTheSelectedNameNotTheHighlightedEntry) {
@@ -359,8 +374,8 @@ TEST(Selection, TestSoundsTheSelectedNameNotTheHighlightedEntry) {
 
     state.SoundFileName = "stale";
     TsztClick(state, window);
-    EXPECT_EQ(window.sound.beats,
-              (std::vector<Beat>{{Beat::FileKind, program.Dir() + "Hangok/gone.wav"}}));
+    EXPECT_EQ(Beats(window.sound),
+              (std::vector<Beat>{{FileKind, program.Dir() + "Hangok/gone.wav"}}));
     EXPECT_EQ(state.SoundFileName, program.Dir() + "Hangok/gone.wav");
     EXPECT_FALSE(state.StopRequested);
     EXPECT_EQ(window.trace, (std::vector<std::string>{"Label2 cleared", "beat", "focus Start"}));
@@ -368,7 +383,7 @@ TEST(Selection, TestSoundsTheSelectedNameNotTheHighlightedEntry) {
     // Test applies no speaker rule: the flag stays as the last list click left it.
     state.PcSpeakerSelected = true;
     TsztClick(state, window);
-    EXPECT_EQ(window.sound.beats.back().kind, Beat::BeepKind);
+    EXPECT_EQ(window.sound.Calls().back().kind, BeepKind);
     EXPECT_TRUE(state.PcSpeakerSelected);
 }
 
@@ -392,8 +407,80 @@ TEST(Selection, LongAndNonUtf8NamesKeepEveryByteOfThePath) {
     ListboxClick(state, window);
     const std::string path = state.ProgramDir + "Hangok/" + name;
     EXPECT_GT(path.size(), 600u);
-    EXPECT_EQ(window.sound.beats, (std::vector<Beat>{{Beat::FileKind, path}}));
+    EXPECT_EQ(Beats(window.sound), (std::vector<Beat>{{FileKind, path}}));
     EXPECT_TRUE(fs::is_regular_file(path));
+}
+
+// A run at 60 per minute (a beat every second, the coarse wait the first half of it) on the
+// virtual clock, with a folder holding tick.wav; `script` schedules the user's actions.
+class SelectionDuringRun : public ::testing::Test {
+protected:
+    static constexpr std::int64_t Second = test::VirtualClock::kNanosPerSecond;
+
+    void SetUp() override {
+        program.MakeHangok();
+        program.AddFile("tick.wav");
+        state.ProgramDir = program.Dir();
+        window.StartUp(nullptr);
+        window.clock = &clock;
+    }
+    void Run() { RunBeats(state, seams, window); }
+    std::int64_t At(double seconds) const {
+        return clock.CounterAt(static_cast<std::int64_t>(seconds * Second));
+    }
+    std::int64_t Counts(double seconds) const { return clock.CountsIn(seconds); }
+
+    ProgramFolder program;
+    MetronomeState state;
+    FakeWindow window{state};
+    test::VirtualClock clock{10'000};
+    test::ScriptedPump pump{clock};
+    Seams seams{&clock, &pump, &window.sound};
+};
+
+TEST_F(SelectionDuringRun, ListClickSoundsAtOnceThenOneMoreBeatInTheNewSoundAndEnds) {
+    pump.At(2 * Second + Second / 20, [&] {
+        window.itemIndex = 1;
+        ListboxClick(state, window);
+    });
+    Run();
+
+    const std::string tick = program.Dir() + "Hangok/tick.wav";
+    EXPECT_EQ(
+        Beats(window.sound),
+        (std::vector<Beat>{{ImageKind, {}}, {ImageKind, {}}, {FileKind, tick}, {FileKind, tick}}));
+    const std::vector<std::int64_t> at = window.sound.Readings();
+    EXPECT_NEAR(at[2], At(2.05), Counts(0.001)) << "the test beat sounds at the click";
+    EXPECT_NEAR(at[3] - at[1], Counts(1.0), Counts(0.0001)) << "the last beat keeps the beat";
+    EXPECT_EQ(state.BeatCount, 3);
+    EXPECT_NE(window.label2, "");
+    EXPECT_EQ(window.edit1, "tick.wav");
+}
+
+TEST_F(SelectionDuringRun, TestAddsAnUncountedBeatAndTheRunGoesOn) {
+    const auto stopAt = [&](double seconds) {
+        pump.At(static_cast<std::int64_t>(seconds * Second), [&] { state.StopRequested = true; });
+    };
+    // The same run without Test gives the readout to compare with.
+    stopAt(4.05);
+    Run();
+    const std::string plainReadout = window.label2;
+    ASSERT_EQ(window.sound.Count(), 5u);
+
+    window.sound.Clear();
+    clock = test::VirtualClock{10'000};
+    pump.At(2 * Second + Second / 20, [&] { window.ClickTestButton(); });
+    stopAt(4.05);
+    Run();
+
+    const std::vector<std::int64_t> at = window.sound.Readings();
+    ASSERT_EQ(at.size(), 6u);
+    EXPECT_NEAR(at[2], At(2.05), Counts(0.001)) << "the test beat sounds at the press";
+    for (std::size_t beat : {1u, 3u, 4u, 5u})
+        EXPECT_NEAR(at[beat] - at[beat == 3 ? 1 : beat - 1], Counts(1.0), Counts(0.0001)) << beat;
+    EXPECT_EQ(state.BeatCount, 5);
+    EXPECT_EQ(window.label2, plainReadout);
+    EXPECT_EQ(window.focus, "Button1");
 }
 
 } // namespace
