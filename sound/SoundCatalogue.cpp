@@ -1,6 +1,5 @@
 #include "sound/SoundCatalogue.h"
 
-#include <cerrno>
 #include <dirent.h>
 #include <memory>
 
@@ -40,7 +39,6 @@ void SearchSoundFolder(const std::string& folder,
     if (!dir)
         return;
     for (;;) {
-        errno = 0;
         const dirent* entry = readdir(dir.get());
         if (entry == nullptr)
             return; // the end, or a read error: what was found so far stays listed
