@@ -124,8 +124,13 @@ std::string FormatReadout(long double tempo, std::string_view separator) {
     // The value in tenths, as decimal digits: the integer part followed by the first decimal,
     // behind a leading zero that takes the carry of the rounding.
     std::string tenths = "0";
-    for (long index = 0; index <= exponent + 1; ++index)
-        tenths.push_back(static_cast<char>('0' + digitAt(index)));
+    if (exponent < 0) {
+        tenths.push_back('0');
+        tenths.push_back(static_cast<char>('0' + digitAt(exponent + 1)));
+    } else {
+        for (long index = 0; index <= exponent + 1; ++index)
+            tenths.push_back(static_cast<char>('0' + digitAt(index)));
+    }
     if (digitAt(exponent + 2) >= 5)
         IncrementDecimal(tenths);
     // Leading zeros go; at least one digit stays before the decimal.

@@ -1,0 +1,332 @@
+#include "engine/BeatLoop.h"
+#include "engine/MetronomeState.h"
+#include "engine/Tempo.h"
+#include "platform/Errors.h"
+#include "platform/Locale.h"
+#include "tests/support/RecordingSound.h"
+#include "tests/support/ScriptedPump.h"
+#include "tests/support/VirtualClock.h"
+
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace tambrix {
+namespace {
+
+using test::RecordingSound;
+using test::ScriptedPump;
+using test::VirtualClock;
+
+constexpr std::int64_t kMs = 1'000'000; // virtual time and counter are in nanoseconds
+constexpr std::int64_t kUs = 1'000;
+
+// The window as a run sees it: the tempo field's text, the readout, the focus, the beat.
+class FakeWindow : public RunHooks {
+public:
+    explicit FakeWindow(BeatSound& sound) : sound_(sound) {}
+
+    std::string tempoText = "120";
+    std::vector<std::string> readouts;
+    int focusMoves = 0;
+
+    std::string TempoText() override { return tempoText; }
+    void SetReadout(const std::string& text) override { readouts.push_back(text); }
+    void FocusStopButton() override { ++focusMoves; }
+    void SoundOneBeat(std::int64_t beatReading) override { sound_.Beep(beatReading); }
+
+private:
+    BeatSound& sound_;
+};
+
+class BeatLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ApplyStartValue(state);
+        SetDecimalSeparator(".");
+    }
+    void TearDown() override { ReloadDecimalSeparator(); }
+
+    void Run() { RunBeats(state, seams, window); }
+    void StopAt(std::int64_t nanos) {
+        pump.At(nanos, [this] { state.StopRequested = true; });
+    }
+    std::vector<std::int64_t> Beats() const { return sound.Readings(); }
+
+    VirtualClock clock; // 10 us per reading, counter in ns
+    ScriptedPump pump{clock};
+    RecordingSound sound;
+    Seams seams{&clock, &pump, &sound};
+    MetronomeState state;
+    FakeWindow window{sound};
+};
+
+// At 120 per minute the coarse wait is 250 ms, the poll the other 250 ms of each beat. A stop
+// handled in a coarse wait lets the one beat it leads to sound; a stop that arrives during a poll
+// waits for the next coarse wait, so two beats follow.
+struct StopCase {
+    std::int64_t stopAtMs;
+    int beats;
+};
+
+class StopDuringARun : public BeatLoopTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(StopDuringARun, EndsAfterTheBeatThatTheNextCoarseWaitLeadsTo) {
+    StopAt(GetParam().stopAtMs * kMs);
+    Run();
+
+    std::vector<std::int64_t> expected;
+    for (int beat = 1; beat <= GetParam().beats; ++beat)
+        expected.push_back(beat * 500 * kMs);
+    EXPECT_EQ(state.RunStart, 0);
+    EXPECT_EQ(Beats(), expected); // each exactly one period after the one before
+    EXPECT_EQ(state.BeatCount, GetParam().beats);
+    EXPECT_EQ(state.RunEnd, expected.back());
+    EXPECT_EQ(window.readouts, (std::vector<std::string>{"", "120.0"}));
+    EXPECT_EQ(window.focusMoves, 1);
+    EXPECT_EQ(state.Tempo, 120);
+    EXPECT_EQ(state.BeatPeriod, 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(At120, StopDuringARun,
+                         ::testing::Values(StopCase{0, 1}, // right after Start
+                                           StopCase{100, 1}, StopCase{249, 1},
+                                           StopCase{251, 2}, // first poll
+                                           StopCase{499, 2}, StopCase{600, 2}, StopCase{749, 2},
+                                           StopCase{751, 3}));
+
+TEST_F(BeatLoopTest, ReadoutUsesTheLocalesSeparator) {
+    SetDecimalSeparator(",");
+    StopAt(100 * kMs);
+    Run();
+    EXPECT_EQ(window.readouts.back(), "120,0");
+}
+
+TEST_F(BeatLoopTest, ALateBeatIsNotMadeUpAndLowersTheReadout) {
+    // A handler that holds the thread for a second (a window being moved) in the first coarse
+    // wait: the first beat sounds at once afterwards, the next one a full period later.
+    pump.At(100 * kMs, [this] { clock.Advance(1000 * kMs); });
+    StopAt(1200 * kMs);
+    Run();
+
+    const auto beats = Beats();
+    ASSERT_EQ(beats.size(), 2u);
+    EXPECT_GE(beats[0], 1100 * kMs);
+    EXPECT_LT(beats[0], 1100 * kMs + 100 * kUs);
+    EXPECT_EQ(beats[1] - beats[0], 500 * kMs);
+    EXPECT_EQ(window.readouts.back(), "75.0"); // 2 beats in about 1.6 s
+}
+
+TEST_F(BeatLoopTest, NestedStartThenStopEndsBothLevelsAndTheOuterReadoutWins) {
+    std::int64_t innerStart = -1;
+    StopAt(90 * kMs); // meant for the outer run; the nested Start clears it
+    pump.At(100 * kMs, [this, &innerStart] {
+        Run();
+        innerStart = state.RunStart;
+    });
+    pump.At(200 * kMs, [this] { clock.Advance(1300 * kMs); }); // holds the inner run up
+    StopAt(1600 * kMs);
+    Run();
+
+    const auto beats = Beats();
+    ASSERT_EQ(beats.size(), 3u);
+    EXPECT_GE(beats[0], 1500 * kMs);
+    EXPECT_LT(beats[0], 1500 * kMs + 100 * kUs);
+    EXPECT_EQ(beats[1] - beats[0], 500 * kMs);
+    EXPECT_EQ(beats[2] - beats[1], 500 * kMs); // the outer run's one beat, timed from the inner's
+    EXPECT_EQ(state.RunStart, innerStart);
+    EXPECT_EQ(state.BeatCount, 3);
+    // Inner: 2 beats over about 1.9 s; outer: 3 beats over about 2.4 s from the inner's start.
+    EXPECT_EQ(window.readouts, (std::vector<std::string>{"", "", "63.2", "75.0"}));
+    EXPECT_EQ(window.focusMoves, 2);
+}
+
+class FieldNotPositive : public BeatLoopTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FieldNotPositive, RunKeepsThePreviousPeriod) {
+    window.tempoText = GetParam();
+    StopAt(100 * kMs);
+    Run();
+
+    const double period = 60.0 / 90.0;
+    EXPECT_EQ(state.BeatPeriod, period);
+    EXPECT_LE(state.Tempo, 0);
+    ASSERT_EQ(Beats().size(), 1u);
+    const auto first = Beats()[0] - state.RunStart;
+    EXPECT_GE(first, clock.CountsIn(period));
+    EXPECT_LT(first, clock.CountsIn(period) + 10 * kUs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, FieldNotPositive, ::testing::Values("", "abc", "-60", "0"));
+
+TEST_F(BeatLoopTest, ChangingTheTempoFieldEndsTheRunAfterOneBeatAtTheOldPeriod) {
+    pump.At(100 * kMs, [this] {
+        window.tempoText = "60";
+        state.StopRequested = true;
+        window.SetReadout("");
+    });
+    Run();
+    EXPECT_EQ(Beats(), (std::vector<std::int64_t>{500 * kMs}));
+    EXPECT_EQ(state.Tempo, 120);
+
+    // The next Start takes the new text.
+    pump.After(0, [this] { state.StopRequested = true; });
+    Run();
+    EXPECT_EQ(state.Tempo, 60);
+    EXPECT_EQ(state.BeatPeriod, 1.0);
+    ASSERT_EQ(Beats().size(), 2u);
+    EXPECT_EQ(Beats()[1] - state.RunStart, 1000 * kMs);
+}
+
+// Without a high-resolution counter the first division of the first poll fails: after the first
+// coarse wait, before any beat, with the state as set-up left it.
+TEST_F(BeatLoopTest, ZeroCounterFrequencyFailsAtTheFirstPoll) {
+    const struct {
+        bool counterMoves;
+        const char* message;
+    } cases[] = {{true, "Floating point division by zero"},
+                 {false, "Invalid floating point operation"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        VirtualClock broken;
+        if (c.counterMoves)
+            broken.SetReportedFrequency(0);
+        else
+            broken.SetFrequency(0);
+        ScriptedPump brokenPump(broken);
+        RecordingSound silent;
+        FakeWindow brokenWindow(silent);
+        Seams brokenSeams{&broken, &brokenPump, &silent};
+        MetronomeState fresh;
+        ApplyStartValue(fresh);
+
+        std::string caught;
+        try {
+            RunBeats(fresh, brokenSeams, brokenWindow);
+        } catch (const EZeroDivide& error) {
+            EXPECT_TRUE(c.counterMoves);
+            caught = error.what();
+        } catch (const EInvalidOp& error) {
+            EXPECT_FALSE(c.counterMoves);
+            caught = error.what();
+        }
+        EXPECT_EQ(caught, c.message);
+        EXPECT_GE(broken.Now(), 250 * kMs); // the first coarse wait ran
+        EXPECT_LT(broken.Now(), 251 * kMs);
+        EXPECT_EQ(silent.Count(), 0u);
+        EXPECT_EQ(fresh.BeatCount, 0);
+        EXPECT_FALSE(fresh.StopRequested);
+        EXPECT_EQ(brokenWindow.readouts, std::vector<std::string>{""});
+        EXPECT_EQ(brokenWindow.focusMoves, 1);
+    }
+}
+
+// A period below 0.05 s or not positive has no coarse wait of its own; the events are still
+// serviced once before every beat, so a stop is handled within one beat and one more beat ends
+// the run.
+struct FastCase {
+    const char* settingsTempo; // applied by the settings rule first
+    const char* fieldText;
+    double period;
+};
+
+class FastRun : public BeatLoopTest, public ::testing::WithParamInterface<FastCase> {};
+
+TEST_P(FastRun, StaysStoppable) {
+    const auto& c = GetParam();
+    ApplySettingsRule(state, c.settingsTempo);
+    window.tempoText = c.fieldText;
+    std::int64_t handledAt = -1;
+    pump.At(50 * kMs, [this, &handledAt] {
+        handledAt = clock.Now();
+        state.StopRequested = true;
+    });
+    Run();
+
+    EXPECT_EQ(state.BeatPeriod, c.period);
+    const std::int64_t beatLength = std::max<std::int64_t>(clock.CountsIn(c.period), 0);
+    ASSERT_GE(handledAt, 50 * kMs);
+    EXPECT_LE(handledAt - 50 * kMs, beatLength + 20 * kUs);
+    const auto beats = Beats();
+    const auto after = std::count_if(beats.begin(), beats.end(),
+                                     [&](std::int64_t beat) { return beat >= handledAt; });
+    EXPECT_EQ(after, 1);
+    EXPECT_LE(beats.back() - handledAt, beatLength + 20 * kUs);
+    EXPECT_GE(pump.Passes(), static_cast<std::int64_t>(beats.size()));
+    EXPECT_FALSE(window.readouts.back().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Periods, FastRun,
+                         ::testing::Values(FastCase{"90", "60000", 0.001},
+                                           FastCase{"90", "1201", 60.0 / 1201},
+                                           FastCase{"-60", "", -1.0}));
+
+// The wait ends after the given milliseconds, also when the target lies beyond the tick count's
+// wrap at 2^32; a wait of 0 services nothing.
+TEST_F(BeatLoopTest, PumpingWaitEndsOnTimeAcrossTheTickWrap) {
+    for (const std::uint32_t base : {0u, 0xFFFFFF00u, 0xFFFFFFFFu, 0x7FFFFFFFu}) {
+        for (const std::uint32_t ms : {0u, 1u, 500u}) {
+            SCOPED_TRACE(testing::Message() << "base " << base << ", " << ms << " ms");
+            VirtualClock ticks;
+            ticks.SetTickBase(base);
+            ScriptedPump counting(ticks);
+            const Seams waitSeams{&ticks, &counting, nullptr};
+            PumpingWait(ms, waitSeams);
+            EXPECT_GE(ticks.Now(), ms * kMs);
+            EXPECT_LT(ticks.Now(), ms * kMs + 30 * kUs);
+            EXPECT_EQ(counting.Passes() == 0, ms == 0);
+        }
+    }
+}
+
+// Binding: 50 x (10 x period rounded once, a half to even), with the product in extended
+// precision.
+TEST(CoarseWait, FollowsTheTableForEveryTempo) {
+    const struct {
+        int fromTempo, toTempo;
+        std::int64_t ms;
+    } rows[] = {
+        {20, 20, 1500},  {30, 30, 1000},   {40, 40, 750},   {50, 50, 600},   {60, 60, 500},
+        {70, 70, 450},   {80, 80, 400},    {90, 90, 350},   {100, 100, 300}, {110, 130, 250},
+        {140, 170, 200}, {180, 230, 150},  {240, 240, 100}, {250, 390, 100}, {400, 400, 50},
+        {48, 48, 600},   {1200, 1200, 50}, {1201, 1201, 0}, {5000, 5000, 0}, {-60, -60, -500},
+    };
+    for (const auto& row : rows)
+        for (int tempo = row.fromTempo; tempo <= row.toTempo; tempo += 10)
+            EXPECT_EQ(CoarseWaitMs(PeriodFromTempo(tempo)), row.ms) << "tempo " << tempo;
+}
+
+TEST(Readout, EighteenDigitsThenOneDecimalRoundedUpFromTheSecond) {
+    const struct {
+        long double tempo;
+        const char* separator;
+        const char* text;
+    } cases[] =
+        {
+            {120.0L, ".", "120.0"},  {120.0L, ",", "120,0"},
+            {119.9L, ".", "119.9"},  {119.94L, ".", "119.9"},
+            {119.95L, ".", "120.0"}, // just below 119.95 in binary, 119.95 at 18 digits
+            {119.85L, ",", "119,9"}, // the same, no carry
+            {1.25L, ".", "1.3"},     // a second decimal of 5 rounds up, not to even
+            {99.96L, ".", "100.0"},  {0.05L, ".", "0.1"},
+            {0.04L, ".", "0.0"},     {0.0L, ".", "0.0"},
+            {7.0L, ".", "7.0"},      {1e20L, ".", "100000000000000000000.0"},
+            {-2.25L, ".", "-2.3"}, // away from zero
+            {-0.01L, ".", "0.0"},
+        };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatReadout(c.tempo, c.separator), c.text) << static_cast<double>(c.tempo);
+}
+
+TEST(Readout, MeasuredTempoDividesInOrderAndReportsZeroDivisions) {
+    EXPECT_EQ(MeasuredTempo(1000, 1000 + 1'500'000'000, 1'000'000'000, 3), 120.0L);
+    EXPECT_EQ(FormatReadout(MeasuredTempo(0, 2'000'030'000, 1'000'000'000, 4), "."), "120.0");
+    EXPECT_THROW(MeasuredTempo(5, 5, 1'000'000'000, 1), EZeroDivide);
+    EXPECT_THROW(MeasuredTempo(0, 10, 0, 1), EZeroDivide);
+    EXPECT_THROW(MeasuredTempo(0, 0, 0, 1), EInvalidOp);
+}
+
+} // namespace
+} // namespace tambrix
