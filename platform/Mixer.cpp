@@ -1,0 +1,218 @@
+#include "platform/Mixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace tambrix {
+
+namespace {
+
+// Bandwidth of the frame clock's loop, by the time since it locked: wide to lock in fast, then
+// narrow so that the jitter of the callback entry times hardly reaches the placement.
+double Bandwidth(double secondsLocked) {
+    if (secondsLocked < 1.0)
+        return 1.0;
+    if (secondsLocked < 4.0)
+        return 0.25;
+    return 0.05;
+}
+
+} // namespace
+
+Mixer::Mixer(const Config& config) : config_(config) {
+    config_.rate = std::max(config_.rate, 1);
+    config_.channels = std::max(config_.channels, 1);
+    config_.nominalFrames = std::max(config_.nominalFrames, 1);
+    config_.counterFrequency = std::max<std::int64_t>(config_.counterFrequency, 1);
+    config_.fadeFrames = std::max(config_.fadeFrames, 1);
+    period_ = double(config_.counterFrequency) / config_.rate;
+    publishedPeriod_.store(period_, std::memory_order_relaxed);
+}
+
+bool Mixer::Submit(const MixerSound* sound, std::int64_t reading, Mode mode) {
+    if (ring_.Push(Request{sound, reading, mode}))
+        return true;
+    dropped_.fetch_add(1, std::memory_order_relaxed);
+    return false;
+}
+
+Mixer::Stats Mixer::GetStats() const {
+    Stats s;
+    s.callbacks = callbacks_.load(std::memory_order_relaxed);
+    s.late = late_.load(std::memory_order_relaxed);
+    s.dropped = dropped_.load(std::memory_order_relaxed);
+    s.resyncs = resyncs_.load(std::memory_order_relaxed);
+    s.placed = placed_.load(std::memory_order_relaxed);
+    return s;
+}
+
+double Mixer::FrameOfReading(std::int64_t reading) const {
+    const double time = double(reading - publishedOrigin_.load(std::memory_order_relaxed));
+    return double(publishedFrame_.load(std::memory_order_relaxed)) +
+           (time - publishedTime_.load(std::memory_order_relaxed)) /
+               publishedPeriod_.load(std::memory_order_relaxed);
+}
+
+void Mixer::UpdateFrameClock(int frames, std::int64_t callbackReading) {
+    const double nominalPeriod = double(config_.counterFrequency) / config_.rate;
+    const double bufferSpan = nominalPeriod * config_.nominalFrames;
+    if (!locked_) {
+        locked_ = true;
+        origin_ = callbackReading;
+        bufferTime_ = 0.0;
+        period_ = nominalPeriod;
+    } else {
+        const double predicted = bufferTime_ + lastFrames_ * period_;
+        const double error = double(callbackReading - origin_) - predicted;
+        // A callback far from the prediction is a stall or a burst; only an offset that lasts
+        // (the stream really moved, e.g. after an underrun) sets the clock anew.
+        const double limit = 4.0 * bufferSpan;
+        if (std::abs(error) > limit)
+            ++offsetRun_;
+        else
+            offsetRun_ = 0;
+        if (offsetRun_ * bufferSpan > 0.5 * double(config_.counterFrequency)) {
+            bufferTime_ = double(callbackReading - origin_);
+            period_ = nominalPeriod;
+            offsetRun_ = 0;
+            resyncs_.fetch_add(1, std::memory_order_relaxed);
+        } else {
+            const double e = std::clamp(error, -limit, limit);
+            const double seconds = bufferTime_ / double(config_.counterFrequency);
+            const double omega =
+                2.0 * std::numbers::pi * Bandwidth(seconds) * config_.nominalFrames / config_.rate;
+            bufferTime_ = predicted + std::numbers::sqrt2 * omega * e;
+            period_ += omega * omega * e / config_.nominalFrames;
+            // The period never strays far from the nominal one, whatever the entry times did.
+            period_ = std::clamp(period_, 0.9 * nominalPeriod, 1.1 * nominalPeriod);
+        }
+    }
+    lastFrames_ = frames;
+    publishedOrigin_.store(origin_, std::memory_order_relaxed);
+    publishedTime_.store(bufferTime_, std::memory_order_relaxed);
+    publishedPeriod_.store(period_, std::memory_order_relaxed);
+    publishedFrame_.store(framesRendered_.load(std::memory_order_relaxed),
+                          std::memory_order_relaxed);
+}
+
+void Mixer::TakeRequests(std::int64_t bufferStart) {
+    const bool exact = exact_.load(std::memory_order_relaxed);
+    // A reading more than this far ahead is not a beat of this clock: it starts at once.
+    const double horizon = 10.0 * config_.rate;
+    Request r;
+    while (ring_.Pop(r)) {
+        std::int64_t frame = bufferStart;
+        if (exact) {
+            const double time = double(r.reading - origin_) + double(config_.latency);
+            const double offset = std::round((time - bufferTime_) / period_);
+            if (offset < 0.0)
+                late_.fetch_add(1, std::memory_order_relaxed);
+            else if (offset < horizon)
+                frame = bufferStart + std::int64_t(offset);
+        }
+        auto slot = std::find_if(pending_.begin(), pending_.end(),
+                                 [](const Pending& p) { return !p.used; });
+        if (slot == pending_.end()) {
+            dropped_.fetch_add(1, std::memory_order_relaxed);
+            continue;
+        }
+        *slot = Pending{r.sound, frame, nextOrder_++, r.mode, true};
+    }
+}
+
+void Mixer::Start(const Pending& p) {
+    placed_.fetch_add(1, std::memory_order_relaxed);
+    if (p.mode == Mode::Overlay) {
+        if (p.sound == nullptr)
+            return;
+        auto slot = std::find_if(overlays_.begin(), overlays_.end(),
+                                 [](const Voice& v) { return v.sound == nullptr; });
+        if (slot == overlays_.end()) // all busy: the oldest-started one gives way
+            slot = std::max_element(
+                overlays_.begin(), overlays_.end(),
+                [](const Voice& a, const Voice& b) { return a.position < b.position; });
+        *slot = Voice{p.sound, 0, 0};
+        return;
+    }
+    if (current_.sound != nullptr) {
+        auto slot = std::find_if(fading_.begin(), fading_.end(),
+                                 [](const Voice& v) { return v.sound == nullptr; });
+        if (slot == fading_.end())
+            slot = std::min_element(
+                fading_.begin(), fading_.end(),
+                [](const Voice& a, const Voice& b) { return a.fadeLeft < b.fadeLeft; });
+        *slot = current_;
+        slot->fadeLeft = config_.fadeFrames;
+    }
+    current_ = Voice{p.sound, 0, 0};
+}
+
+void Mixer::MixVoice(Voice& voice, float* out, int from, int to, bool fading) {
+    if (voice.sound == nullptr)
+        return;
+    const auto ch = std::size_t(config_.channels);
+    const std::size_t frames = voice.sound->Frames();
+    const float* samples = voice.sound->samples.data();
+    for (int i = from; i < to && voice.position < frames; ++i) {
+        float gain = 1.0f;
+        if (fading) {
+            if (voice.fadeLeft <= 0)
+                break;
+            gain = (float(voice.fadeLeft) - 0.5f) / float(config_.fadeFrames);
+            --voice.fadeLeft;
+        }
+        const float* in = samples + voice.position * ch;
+        float* o = out + std::size_t(i) * ch;
+        for (std::size_t c = 0; c < ch; ++c)
+            o[c] += gain * in[c];
+        ++voice.position;
+    }
+    if (voice.position >= frames || (fading && voice.fadeLeft <= 0))
+        voice = Voice{};
+}
+
+void Mixer::Mix(float* out, int from, int to) {
+    MixVoice(current_, out, from, to, false);
+    for (Voice& v : fading_)
+        MixVoice(v, out, from, to, true);
+    for (Voice& v : overlays_)
+        MixVoice(v, out, from, to, false);
+}
+
+void Mixer::Render(float* out, int frames, std::int64_t callbackReading) {
+    if (frames <= 0)
+        return;
+    callbacks_.fetch_add(1, std::memory_order_relaxed);
+    const std::int64_t bufferStart = framesRendered_.load(std::memory_order_relaxed);
+    UpdateFrameClock(frames, callbackReading);
+    TakeRequests(bufferStart);
+    std::fill(out, out + std::size_t(frames) * std::size_t(config_.channels), 0.0f);
+
+    const std::int64_t bufferEnd = bufferStart + frames;
+    int cursor = 0;
+    for (;;) {
+        // The earliest request due in this buffer; of equal frames, the one that came first.
+        Pending* next = nullptr;
+        for (Pending& p : pending_) {
+            if (p.used && p.frame < bufferEnd &&
+                (next == nullptr || p.frame < next->frame ||
+                 (p.frame == next->frame && p.order < next->order)))
+                next = &p;
+        }
+        const int at = next == nullptr
+                           ? frames
+                           : int(std::max(next->frame, bufferStart + cursor) - bufferStart);
+        Mix(out, cursor, at);
+        cursor = at;
+        if (next == nullptr)
+            break;
+        Start(*next);
+        next->used = false;
+    }
+    for (std::size_t i = 0, n = std::size_t(frames) * std::size_t(config_.channels); i < n; ++i)
+        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    framesRendered_.store(bufferEnd, std::memory_order_relaxed);
+}
+
+} // namespace tambrix

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tambrix {
+
+// A sound ready for output: interleaved float frames in the device's rate and channel count.
+// It must stay alive and unchanged while the mixer may play it.
+struct MixerSound {
+    int channels = 0;
+    std::vector<float> samples;
+
+    std::size_t Frames() const { return channels > 0 ? samples.size() / std::size_t(channels) : 0; }
+};
+
+// A lock-free ring for one producer thread and one consumer thread.
+template <typename T, std::size_t N> class SpscRing {
+    static_assert((N & (N - 1)) == 0, "the ring's size must be a power of two");
+
+public:
+    bool Push(const T& item) {
+        const std::size_t head = head_.load(std::memory_order_relaxed);
+        if (head - tail_.load(std::memory_order_acquire) == N)
+            return false;
+        items_[head % N] = item;
+        head_.store(head + 1, std::memory_order_release);
+        return true;
+    }
+    bool Pop(T& item) {
+        const std::size_t tail = tail_.load(std::memory_order_relaxed);
+        if (tail == head_.load(std::memory_order_acquire))
+            return false;
+        item = items_[tail % N];
+        tail_.store(tail + 1, std::memory_order_release);
+        return true;
+    }
+
+private:
+    std::array<T, N> items_{};
+    alignas(64) std::atomic<std::size_t> head_{0};
+    alignas(64) std::atomic<std::size_t> tail_{0};
+};
+
+// Places sounds into the output stream at the frame their counter reading asks for.
+//
+// The render function runs in the audio callback and is given the counter reading taken as the
+// callback was entered. A delay-locked loop on those entry times maps output frames to counter
+// time; a request with reading r starts at the frame whose time is r + latency. The loop's
+// bandwidth is wide while it locks in and then narrow (0.05 Hz), and frames are converted with
+// its filtered period, so callback jitter does not move the beats.
+//
+// A sound started by a Replace request cuts the Replace sound still playing, which fades out
+// over `fadeFrames`; Overlay sounds (the beep) play alongside. Render neither allocates nor
+// locks; requests reach it through a single-producer ring.
+class Mixer {
+public:
+    enum class Mode : std::uint8_t { Replace, Overlay };
+
+    struct Config {
+        int rate = 48000;
+        int channels = 2;
+        int nominalFrames = 512; // frames per callback, as requested from the device
+        std::int64_t counterFrequency = 1'000'000'000;
+        std::int64_t latency = 40'000'000; // counter units from a reading to its sound's start
+        int fadeFrames = 48;
+    };
+
+    struct Stats {
+        std::uint64_t callbacks = 0;
+        std::uint64_t late = 0;    // requests whose frame had already been rendered
+        std::uint64_t dropped = 0; // requests lost to a full ring or queue
+        std::uint64_t resyncs = 0; // the frame clock jumped and was set anew
+        std::uint64_t placed = 0;
+    };
+
+    explicit Mixer(const Config& config);
+
+    // Producer side: one thread. False when the request was dropped (the ring is full).
+    bool Submit(const MixerSound* sound, std::int64_t reading, Mode mode);
+
+    // Consumer side: fills `frames` frames of `out` (interleaved, channels of the config).
+    void Render(float* out, int frames, std::int64_t callbackReading);
+
+    // With exact placement off, a request starts at the start of the next buffer rendered.
+    void SetExactPlacement(bool exact) { exact_.store(exact, std::memory_order_relaxed); }
+
+    Stats GetStats() const;
+    const Config& GetConfig() const { return config_; }
+
+    // The frame that a reading maps to with the current frame clock (for tests and benchmarks).
+    double FrameOfReading(std::int64_t reading) const;
+
+    // Frame index of the next buffer to be rendered.
+    std::int64_t FramesRendered() const { return framesRendered_.load(std::memory_order_relaxed); }
+
+private:
+    struct Request {
+        const MixerSound* sound = nullptr;
+        std::int64_t reading = 0;
+        Mode mode = Mode::Replace;
+    };
+    struct Pending {
+        const MixerSound* sound = nullptr;
+        std::int64_t frame = 0;
+        std::uint64_t order = 0;
+        Mode mode = Mode::Replace;
+        bool used = false;
+    };
+    struct Voice {
+        const MixerSound* sound = nullptr;
+        std::size_t position = 0;
+        int fadeLeft = 0; // > 0: fading out, frames left
+    };
+
+    void UpdateFrameClock(int frames, std::int64_t callbackReading);
+    void TakeRequests(std::int64_t bufferStart);
+    void Start(const Pending& p);
+    void Mix(float* out, int from, int to);
+    void MixVoice(Voice& voice, float* out, int from, int to, bool fading);
+
+    Config config_;
+    SpscRing<Request, 256> ring_;
+    std::atomic<bool> exact_{true};
+
+    // Audio thread only.
+    std::array<Pending, 64> pending_{};
+    std::uint64_t nextOrder_ = 0;
+    Voice current_{};
+    std::array<Voice, 8> fading_{};
+    std::array<Voice, 8> overlays_{};
+    bool locked_ = false;
+    std::int64_t origin_ = 0; // counter reading of the first callback
+    double bufferTime_ = 0.0; // filtered time of the current buffer's first frame, from origin_
+    double period_ = 0.0;     // filtered counter units per frame
+    int lastFrames_ = 0;
+    int offsetRun_ = 0; // consecutive callbacks far from the prediction
+
+    // Written by the audio thread, read anywhere.
+    std::atomic<std::int64_t> framesRendered_{0};
+    std::atomic<std::uint64_t> callbacks_{0}, late_{0}, dropped_{0}, resyncs_{0}, placed_{0};
+    std::atomic<double> publishedTime_{0.0}, publishedPeriod_{0.0};
+    std::atomic<std::int64_t> publishedFrame_{0}, publishedOrigin_{0};
+};
+
+} // namespace tambrix

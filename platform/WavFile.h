@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tambrix {
+
+// Decoded sound: interleaved float samples in [-1, 1].
+struct PcmSound {
+    int rate = 0;
+    int channels = 0;
+    std::vector<float> samples;
+
+    std::size_t Frames() const { return channels > 0 ? samples.size() / std::size_t(channels) : 0; }
+};
+
+// The largest sound file that is read at all.
+inline constexpr std::size_t kMaxSoundFileBytes = 64u << 20;
+
+// The whole content of a regular file. Anything else (missing, a folder, a FIFO, a device, a
+// file larger than `cap`) gives nothing. Opening never blocks.
+std::optional<std::vector<std::uint8_t>> ReadSoundFile(const std::string& path,
+                                                       std::size_t cap = kMaxSoundFileBytes);
+
+// Decodes a WAV file image (PCM 8/16/24/32-bit, float, ADPCM, A-law, mu-law) to float samples at
+// the file's own rate and channel count. Nothing when it is not a playable WAV.
+std::optional<PcmSound> DecodeWav(std::span<const std::uint8_t> bytes);
+
+// Decodes a complete RIFF image in memory; its length is taken from its RIFF header (at most
+// kMaxSoundFileBytes). Nothing for a null image or one that is not a playable WAV.
+std::optional<PcmSound> DecodeWavImage(const std::uint8_t* image);
+
+// The sound resampled (windowed sinc) and mapped to `rate` and `channels`, at most `maxFrames`
+// frames long. Equal rates copy the samples unchanged.
+PcmSound ConvertSound(const PcmSound& sound, int rate, int channels, std::size_t maxFrames);
+
+} // namespace tambrix

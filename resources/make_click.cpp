@@ -1,0 +1,140 @@
+// Writes the embedded click: one damped knock as a complete RIFF WAVE image of 870 bytes
+// (PCM, mono, unsigned 8-bit at 21739 samples per second, 825 samples and one pad byte).
+//
+//   make_click [output]      default output: click.wav in the current folder
+//
+// The knock is a sine whose pitch falls from 280 Hz towards 200 Hz while an exponential
+// envelope decays; a cosine taper brings it to rest, and the last 40 samples are silence (128).
+// The program checks the shape it produced and fails rather than write a wrong image.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 21739;
+constexpr int kSamples = 825;
+constexpr int kSilentTail = 40;
+
+// Shape of the knock.
+constexpr double kAmplitude = 81.0;
+constexpr double kPhase = 0.67;       // radians: the first sample is 128 + 50
+constexpr double kStartPitch = 280.0; // Hz
+constexpr double kEndPitch = 200.0;   // Hz, a period of 5 ms
+constexpr double kPitchFall = 0.004;  // s, time constant of the pitch fall
+constexpr double kDecay = 0.014;      // s, time constant of the envelope
+constexpr double kTaperStart = 0.025; // s
+constexpr double kTaperEnd = 0.038;   // s
+
+std::vector<std::uint8_t> Samples() {
+    std::vector<std::uint8_t> samples(kSamples);
+    double phase = kPhase;
+    for (int n = 0; n < kSamples; ++n) {
+        const double t = double(n) / kRate;
+        if (n > 0) {
+            const double middle = (n - 0.5) / kRate;
+            const double pitch =
+                kEndPitch + (kStartPitch - kEndPitch) * std::exp(-middle / kPitchFall);
+            phase += 2.0 * std::numbers::pi * pitch / kRate;
+        }
+        double envelope = kAmplitude * std::exp(-t / kDecay);
+        if (t > kTaperStart) {
+            const double x = std::min(1.0, (t - kTaperStart) / (kTaperEnd - kTaperStart));
+            const double c = std::cos(0.5 * std::numbers::pi * x);
+            envelope *= c * c;
+        }
+        const long value = 128 + std::lround(envelope * std::sin(phase));
+        samples[n] = static_cast<std::uint8_t>(std::clamp(value, 0L, 255L));
+    }
+    for (int n = kSamples - kSilentTail; n < kSamples; ++n)
+        samples[n] = 128;
+    return samples;
+}
+
+bool Check(bool condition, const char* what) {
+    if (!condition)
+        std::fprintf(stderr, "make_click: %s\n", what);
+    return condition;
+}
+
+bool ShapeIsRight(const std::vector<std::uint8_t>& s) {
+    int high = 0, low = 0, settled = 0;
+    for (int n = 0; n < kSamples; ++n) {
+        if (s[n] > s[high])
+            high = n;
+        if (s[n] < s[low])
+            low = n;
+        if (std::abs(int(s[n]) - 128) > 2)
+            settled = n + 1;
+    }
+    const double ms = 1000.0 / kRate;
+    std::fprintf(stderr,
+                 "make_click: first %d, highest %d at %.2f ms, lowest %d at %.2f ms, within 2 of "
+                 "128 from %.1f ms\n",
+                 s[0], s[high], high * ms, s[low], low * ms, settled * ms);
+    bool ok = Check(s[0] == 178, "the first sample must be 178");
+    ok &= Check(s[high] == 206 && std::abs(high * ms - 0.5) < 0.1,
+                "the highest sample must be 206 at about 0.5 ms");
+    ok &= Check(s[low] == 60 && std::abs(low * ms - 2.3) < 0.15,
+                "the lowest sample must be 60 at about 2.3 ms");
+    ok &= Check(std::abs(settled * ms - 33.0) < 1.5, "the knock must come to rest at about 33 ms");
+    return ok;
+}
+
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(std::uint8_t(v >> (8 * i)));
+}
+void Put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
+    out.push_back(std::uint8_t(v));
+    out.push_back(std::uint8_t(v >> 8));
+}
+void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) {
+    out.insert(out.end(), tag, tag + 4);
+}
+
+std::vector<std::uint8_t> Image(const std::vector<std::uint8_t>& samples) {
+    std::vector<std::uint8_t> out;
+    PutTag(out, "RIFF");
+    Put32(out, 862);
+    PutTag(out, "WAVE");
+    PutTag(out, "fmt ");
+    Put32(out, 16);
+    Put16(out, 1);     // PCM
+    Put16(out, 1);     // mono
+    Put32(out, kRate); // samples per second
+    Put32(out, kRate); // bytes per second
+    Put16(out, 1);     // bytes per frame
+    Put16(out, 8);     // bits per sample
+    PutTag(out, "data");
+    Put32(out, kSamples);
+    out.insert(out.end(), samples.begin(), samples.end());
+    out.push_back(0); // pad byte: chunks have even lengths
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const char* path = argc > 1 ? argv[1] : "click.wav";
+    const auto samples = Samples();
+    if (!ShapeIsRight(samples))
+        return 1;
+    const auto image = Image(samples);
+    if (!Check(image.size() == 870, "the image must be 870 bytes"))
+        return 1;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    file.close();
+    if (!file) {
+        std::fprintf(stderr, "make_click: cannot write %s\n", path);
+        return 1;
+    }
+    return 0;
+}
