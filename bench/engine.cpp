@@ -1,0 +1,111 @@
+// Runs the real beat loop on the real clock with a beat that does nothing but record its counter
+// reading, and prints how far the beats fall from the ideal period and what the readout shows.
+//
+//   bench_engine [seconds per tempo, default 20]
+#include "engine/BeatLoop.h"
+#include "engine/MetronomeState.h"
+#include "platform/EventPump.h"
+#include "platform/SteadyClock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tambrix;
+
+class NoEvents : public EventPump {
+public:
+    void ProcessMessages() override {}
+};
+
+// Records every beat and asks for a stop once the run has lasted long enough.
+class RecordingWindow : public RunHooks {
+public:
+    RecordingWindow(MetronomeState& state, int tempo, std::int64_t runCounts)
+        : state_(state), tempo_(std::to_string(tempo)), runCounts_(runCounts) {
+        readings.reserve(20000);
+    }
+
+    std::vector<std::int64_t> readings;
+    std::string readout;
+
+    std::string TempoText() override { return tempo_; }
+    void SetReadout(const std::string& text) override { readout = text; }
+    void FocusStopButton() override {}
+    void SoundOneBeat(std::int64_t beatReading) override {
+        readings.push_back(beatReading);
+        if (beatReading - state_.RunStart >= runCounts_)
+            state_.StopRequested = true;
+    }
+
+private:
+    MetronomeState& state_;
+    std::string tempo_;
+    std::int64_t runCounts_;
+};
+
+void RunAt(int tempo, double seconds) {
+    SteadyClock clock;
+    NoEvents pump;
+    Seams seams{&clock, &pump, nullptr};
+    MetronomeState state;
+    const auto frequency = clock.CounterFrequency();
+    RecordingWindow window(state, tempo, static_cast<std::int64_t>(seconds * frequency));
+
+    RunBeats(state, seams, window);
+
+    // Each beat is timed from the one before it, so its deviation is its interval minus the period.
+    const long double period = state.BeatPeriod;
+    std::vector<long double> lateUs;
+    std::int64_t previous = state.RunStart;
+    for (const auto reading : window.readings) {
+        const long double interval = static_cast<long double>(reading - previous) / frequency;
+        lateUs.push_back((interval - period) * 1e6L);
+        previous = reading;
+    }
+    long double sum = 0;
+    for (const auto v : lateUs)
+        sum += v;
+    const long double mean = sum / lateUs.size();
+    long double squares = 0;
+    for (const auto v : lateUs)
+        squares += (v - mean) * (v - mean);
+    const long double sd = std::sqrt(squares / lateUs.size());
+    const long double worst = *std::max_element(lateUs.begin(), lateUs.end());
+    std::vector<long double> sorted = lateUs;
+    std::sort(sorted.begin(), sorted.end());
+    const long double p99 = sorted[static_cast<std::size_t>(0.99 * (sorted.size() - 1))];
+    const int over50 = static_cast<int>(
+        std::count_if(lateUs.begin(), lateUs.end(), [](long double v) { return v > 50.0L; }));
+
+    std::printf("tempo %d/min (period %.6f s, coarse wait %lld ms), %.1f s run\n", tempo,
+                static_cast<double>(period), static_cast<long long>(CoarseWaitMs(state.BeatPeriod)),
+                seconds);
+    std::printf("  beats %d\n", state.BeatCount);
+    std::printf("  lateness vs ideal period (us): mean %.3f  sd %.3f  p99 %.3f  worst %.3f  "
+                "beats over 50 us: %d\n",
+                static_cast<double>(mean), static_cast<double>(sd), static_cast<double>(p99),
+                static_cast<double>(worst), over50);
+    std::printf("  readout '%s' against set tempo %d (exact measured %.6f)\n",
+                window.readout.c_str(), tempo,
+                static_cast<double>(MeasuredTempo(state.RunStart, state.RunEnd,
+                                                  state.CounterFrequency, state.BeatCount)));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 20.0;
+    if (!(seconds > 0)) {
+        std::fprintf(stderr, "usage: %s [seconds per tempo]\n", argv[0]);
+        return 2;
+    }
+    for (const int tempo : {120, 400})
+        RunAt(tempo, seconds);
+    return 0;
+}
