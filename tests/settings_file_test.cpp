@@ -1,0 +1,607 @@
+// Wav.dat on real files in a temporary folder: the exact bytes written, the reader's rules, the
+// text codec, and every failure path with the previous file left as it was.
+#include "engine/MetronomeState.h"
+#include "engine/Tempo.h"
+#include "platform/Errors.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsLines.h"
+#include "settings/TextCodec.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <initializer_list>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace tambrix {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Hex(std::initializer_list<int> bytes) {
+    std::string s;
+    for (int b : bytes)
+        s.push_back(static_cast<char>(b));
+    return s;
+}
+
+std::string Slurp(const std::string& path) {
+    if (!fs::is_regular_file(path))
+        return "(no file)";
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Put(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << path;
+}
+
+// Printable form of a byte string for failure messages.
+std::string Shown(const std::string& bytes) {
+    std::ostringstream out;
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7F)
+            out << c;
+        else
+            out << "\\x" << std::hex << static_cast<int>(c) << std::dec;
+    }
+    return out.str();
+}
+
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/tambrix-settings-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        if (made == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        path_ = made;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+        for (auto it = fs::recursive_directory_iterator(path_, ec);
+             it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (!it->is_symlink(ec))
+                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        }
+        fs::remove_all(path_, ec);
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// The window, as far as reading the settings reaches it: records what the reader does, in order.
+class FakeView : public SettingsView {
+public:
+    explicit FakeView(const MetronomeState& state) : state_(state) {}
+
+    std::string FirstListEntryText() override { return "Alapértelmezett"; }
+    void SetSoundName(const std::string& text) override {
+        steps.push_back("Edit1");
+        edit1 = text;
+    }
+    void SetTempoText(const std::string& text) override {
+        steps.push_back("Edit2");
+        edit2 = text;
+        tempoWhenEdit2 = state_.Tempo;
+    }
+    void RestoreSelectionByName(const std::string& name) override {
+        steps.push_back("Restore");
+        restored = name;
+        tempoWhenRestored = state_.Tempo;
+    }
+
+    std::vector<std::string> steps;
+    std::optional<std::string> edit1, edit2, restored;
+    std::int32_t tempoWhenEdit2 = 0, tempoWhenRestored = 0;
+
+private:
+    const MetronomeState& state_;
+};
+
+// Runs `action`, which must throw EInOutError with `code` and the message `text`.
+void ExpectInOutError(const std::function<void()>& action, int code, const std::string& text) {
+    try {
+        action();
+        ADD_FAILURE() << "no EInOutError, expected code " << code;
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.Code(), code);
+        EXPECT_STREQ(e.what(), text.c_str());
+    }
+}
+
+const std::string kDefaultFile =
+    Hex({0x41, 0x6C, 0x61, 0x70, 0xE9, 0x72, 0x74, 0x65, 0x6C, 0x6D, 0x65,
+         0x7A, 0x65, 0x74, 0x74, 0x0D, 0x0A, 0x39, 0x30, 0x0D, 0x0A});
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        state.ProgramDir = dir.Path() + "/";
+        ApplyStartValue(state);
+    }
+
+    std::string WavDat() const { return dir.Path() + "/Wav.dat"; }
+
+    std::vector<std::string> FolderEntries(const std::string& folder) const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // A write that must fail with `code`/`text` and leave the folder and the previous Wav.dat
+    // exactly as they were (no temporary file left behind either).
+    void ExpectFailedWriteKeepsFolder(int code, const std::string& text,
+                                      const std::string& folder) {
+        const auto before = FolderEntries(folder);
+        const std::string previous = Slurp(folder + "/Wav.dat");
+        ExpectInOutError([&] { WriteSettingsFile("PC hangszóró", state); }, code, text);
+        EXPECT_EQ(FolderEntries(folder), before);
+        EXPECT_EQ(Slurp(folder + "/Wav.dat"), previous);
+    }
+
+    TempDir dir;
+    MetronomeState state;
+    FakeView view{state};
+};
+
+// ---------------------------------------------------------------------------------------------
+// The text codec
+
+TEST(SettingsCodec, Cp1250TableMatchesTheSystemsConverter) {
+    iconv_t cd = ::iconv_open("UTF-8", "CP1250");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        GTEST_SKIP() << "the C library has no CP1250 converter to compare with";
+    const std::vector<int> undefined = {0x81, 0x83, 0x88, 0x90, 0x98};
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        const std::string byte(1, static_cast<char>(b));
+        if (std::find(undefined.begin(), undefined.end(), b) != undefined.end()) {
+            // No character of its own: the C1 control of the same value.
+            EXPECT_EQ(Cp1250ToUnicode(static_cast<std::uint8_t>(b)), static_cast<char32_t>(b));
+        } else {
+            char in[1] = {static_cast<char>(b)};
+            char out[8] = {};
+            char* inPtr = in;
+            char* outPtr = out;
+            std::size_t inLeft = 1, outLeft = sizeof out;
+            ASSERT_NE(::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft), static_cast<std::size_t>(-1))
+                << std::hex << b;
+            EXPECT_EQ(DecodeSettingsLine(byte), std::string(out, outPtr)) << std::hex << b;
+        }
+        EXPECT_EQ(UnicodeToCp1250(Cp1250ToUnicode(static_cast<std::uint8_t>(b))), b);
+        // A line read as Windows-1250 is written back with the same bytes.
+        EXPECT_EQ(EncodeSettingsLine(DecodeSettingsLine(byte)), byte) << std::hex << b;
+    }
+    ::iconv_close(cd);
+    EXPECT_EQ(UnicodeToCp1250(U'Ψ'), -1);
+}
+
+TEST(SettingsCodec, LinesFromWindows1250AndUtf8SystemsDecode) {
+    const struct {
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"Alap\xE9rtelmezett", "Alapértelmezett"},
+        {"Alapértelmezett", "Alapértelmezett"}, // the same name saved as UTF-8
+        {"PC hangsz\xF3r\xF3", "PC hangszóró"},
+        {"\x8A\x8C\x8D\x8E\x8F\xA3\xA5\xD5\xDB", "ŠŚŤŽŹŁĄŐŰ"},
+        {"\xE9\xC3\xA9", "éĂ©"},        // not all UTF-8: the whole line is 1250
+        {"\xED\xA0\x80", "í\xC2\xA0€"}, // an encoded high surrogate is no UTF-8
+        {"\xF0\x9F\x98\x80.wav", "\xF0\x9F\x98\x80.wav"},
+        {"caf\xED\xB3\xA9.wav", "caf\xE9.wav"}, // an escaped raw byte
+        {"plain.wav", "plain.wav"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeSettingsLine(c.bytes), c.text) << Shown(c.bytes);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+TEST_F(SettingsFileTest, WritesTheDocumentedBytesAndReadsThemBack) {
+    const struct {
+        std::string name;
+        std::int32_t tempo;
+        std::string bytes;
+    } cases[] = {
+        {"Alapértelmezett", 90, kDefaultFile},
+        {"PC hangszóró", 200,
+         Hex({0x50, 0x43, 0x20, 0x68, 0x61, 0x6E, 0x67, 0x73, 0x7A, 0xF3, 0x72, 0xF3, 0x0D, 0x0A,
+              0x32, 0x30, 0x30, 0x0D, 0x0A})},
+        {"Alapértelmezett", 120, kDefaultFile.substr(0, 17) + "120\r\n"},
+        {"", -60, "\r\n-60\r\n"},
+        {"Edit1", 0, "Edit1\r\n0\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + " at " + std::to_string(c.tempo));
+        state.Tempo = c.tempo;
+        WriteSettingsFile(c.name, state);
+        EXPECT_EQ(Slurp(WavDat()), c.bytes) << Shown(Slurp(WavDat()));
+
+        FakeView reader(state);
+        ReadSettingsFile(reader, state);
+        EXPECT_EQ(reader.edit1, c.name);
+        EXPECT_EQ(reader.edit2, FormatTempo(c.tempo));
+        EXPECT_EQ(state.Tempo, c.tempo);
+    }
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Wav.dat"});
+}
+
+TEST_F(SettingsFileTest, EveryNameRoundTripsWithTheBytesItIsStoredAs) {
+    const struct {
+        std::string name;
+        std::string line; // what the file holds as line 1
+    } cases[] = {
+        {"wood block.wav", "wood block.wav"},
+        {"ütés.wav", "\xFCt\xE9s.wav"}, // Windows-1250 holds it
+        {"Ψ ütés.wav", "Ψ ütés.wav"},   // it does not: UTF-8
+        {"鼓.wav", "鼓.wav"},
+        {"\xF0\x9F\xA5\x81.wav", "\xF0\x9F\xA5\x81.wav"}, // four-byte sequence
+        {"Ă©.wav", "Ă©.wav"},                   // its 1250 bytes C3 A9 would read back as "é"
+        {"\xC2\x81", "\x81"},                   // U+0081 stands for the byte 81
+        {"caf\xE9.wav", "caf\xED\xB3\xA9.wav"}, // not UTF-8: the stray byte is escaped
+        {"\xED\xB2\x80", "\xED\xB3\xAD\xED\xB2\xB2\xED\xB2\x80"}, // an encoded surrogate is raw
+        {"\xE2\x82", "\xED\xB3\xA2\xED\xB2\x82"},                 // a sequence cut short
+        {"\x80\xFF", "\xED\xB2\x80\xED\xB3\xBF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Shown(c.name));
+        WriteSettingsFile(c.name, state);
+        const std::string file = Slurp(WavDat());
+        EXPECT_EQ(file, c.line + "\r\n90\r\n") << Shown(file);
+
+        FakeView reader(state);
+        ReadSettingsFile(reader, state);
+        EXPECT_EQ(reader.edit1, c.name) << Shown(reader.edit1.value_or("(none)"));
+        EXPECT_EQ(reader.restored, c.name);
+    }
+}
+
+TEST_F(SettingsFileTest, ReplacingKeepsPermissionsAndLinks) {
+    Put(WavDat(), kDefaultFile);
+    ASSERT_EQ(::chmod(WavDat().c_str(), 0640), 0);
+    WriteSettingsFile("PC hangszóró", state);
+    struct stat info;
+    ASSERT_EQ(::stat(WavDat().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+    // A Wav.dat that links elsewhere stays a link; the file it leads to gets the new content.
+    const std::string real = dir.Path() + "/kept/settings.dat";
+    fs::create_directory(dir.Path() + "/kept");
+    Put(real, kDefaultFile);
+    fs::remove(WavDat());
+    fs::create_symlink("kept/settings.dat", WavDat());
+    state.Tempo = 200;
+    WriteSettingsFile("Alapértelmezett", state);
+    EXPECT_TRUE(fs::is_symlink(WavDat()));
+    EXPECT_EQ(Slurp(real), kDefaultFile.substr(0, 17) + "200\r\n");
+    EXPECT_EQ(FolderEntries(dir.Path() + "/kept"), std::vector<std::string>{"settings.dat"});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+TEST_F(SettingsFileTest, ReaderRulesAndTheSettingsRule) {
+    const double startPeriod = PeriodFromTempo(90);
+    const std::string longName(100000, 'n');
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string edit1, edit2;
+        std::int32_t tempo;
+        bool tempoError;
+        double period;
+    } cases[] = {
+        {"CR LF", "Alap\xE9rtelmezett\r\n120\r\n", "Alapértelmezett", "120", 120, false, 0.5},
+        {"LF only", "Alap\xE9rtelmezett\n120\n", "Alapértelmezett", "120", 120, false, 0.5},
+        {"lone CRs dropped", "wo\rod.wav\r\n1\r20\r\n", "wood.wav", "120", 120, false, 0.5},
+        {"CR CR LF, CR at the end", "wood.wav\r\r\n120\r", "wood.wav", "120", 120, false, 0.5},
+        {"no line end at all", "wood.wav\r\n150", "wood.wav", "150", 150, false,
+         PeriodFromTempo(150)},
+        {"one line", "wood.wav", "wood.wav", "", 0, true, startPeriod},
+        {"one line with its end", "wood.wav\r\n", "wood.wav", "", 0, true, startPeriod},
+        {"empty file", "", "", "", 0, true, startPeriod},
+        {"three lines", "a\r\n150\r\nthird\r\n", "a", "150", 150, false, PeriodFromTempo(150)},
+        {"100,000-character line 1", longName + "\r\n90\r\n", longName, "90", 90, false,
+         startPeriod},
+        {"120abc", "x\r\n120abc\r\n", "x", "120abc", 120, true, startPeriod},
+        {"-60", "x\r\n-60\r\n", "x", "-60", -60, false, -1.0},
+        {"0", "x\r\n0\r\n", "x", "0", 0, false, startPeriod},
+        {"empty line 2", "x\r\n\r\n", "x", "", 0, true, startPeriod},
+        {"UTF-8 file", "PC hangszóró\r\n200\r\n", "PC hangszóró", "200", 200, false,
+         PeriodFromTempo(200)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put(WavDat(), c.bytes);
+        MetronomeState fresh;
+        fresh.ProgramDir = state.ProgramDir;
+        ApplyStartValue(fresh);
+        FakeView reader(fresh);
+        ReadSettingsFile(reader, fresh);
+
+        EXPECT_EQ(reader.steps, (std::vector<std::string>{"Edit1", "Edit2", "Restore"}));
+        EXPECT_EQ(reader.edit1, c.edit1);
+        EXPECT_EQ(reader.edit2, c.edit2);
+        EXPECT_EQ(reader.restored, c.edit1);
+        EXPECT_EQ(reader.tempoWhenEdit2, 90); // the rule follows the reading
+        EXPECT_EQ(reader.tempoWhenRestored, c.tempo);
+        EXPECT_EQ(fresh.Tempo, c.tempo);
+        EXPECT_EQ(fresh.TempoError != 0, c.tempoError);
+        EXPECT_EQ(fresh.BeatPeriod, c.period);
+    }
+}
+
+TEST(SettingsLines, ChunkBoundariesChangeNothing) {
+    // A CR LF split across two reads, and a lone CR at the end of a read.
+    const std::string bytes = "ab\r\ncd\r\r\nignored";
+    for (std::size_t chunk = 1; chunk <= bytes.size(); ++chunk) {
+        std::size_t offset = 0;
+        SettingsLineReader reader(
+            [&](char* buffer, std::size_t size) -> ssize_t {
+                const std::size_t n = std::min(size, bytes.size() - offset);
+                std::copy_n(bytes.data() + offset, n, buffer);
+                offset += n;
+                return static_cast<ssize_t>(n);
+            },
+            chunk);
+        std::string first, second;
+        EXPECT_EQ(reader.NextLine(first), 0);
+        EXPECT_EQ(reader.NextLine(second), 0);
+        EXPECT_EQ(first, "ab") << chunk;
+        EXPECT_EQ(second, "cd") << chunk;
+        // Nothing is asked of the source once line 2 has ended (9 bytes in).
+        EXPECT_EQ(offset, std::min(bytes.size(), (9 + chunk - 1) / chunk * chunk)) << chunk;
+    }
+}
+
+TEST_F(SettingsFileTest, NoRegularFileReadsAsNoFile) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"missing", [](const std::string&) {}},
+        {"a folder", [](const std::string& p) { fs::create_directory(p); }},
+        {"a pipe, which must not block", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }},
+        {"a link to nothing", [](const std::string& p) { fs::create_symlink("nowhere", p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(WavDat());
+        c.make(WavDat());
+        MetronomeState fresh;
+        fresh.ProgramDir = state.ProgramDir;
+        ApplyStartValue(fresh);
+        FakeView reader(fresh);
+        ReadSettingsFile(reader, fresh);
+        EXPECT_EQ(reader.steps, std::vector<std::string>{"Edit1"});
+        EXPECT_EQ(reader.edit1, "Alapértelmezett");
+        EXPECT_EQ(fresh.Tempo, 90);
+        EXPECT_EQ(fresh.BeatPeriod, PeriodFromTempo(90));
+    }
+
+    // Writing over a folder named Wav.dat fails and leaves the folder alone.
+    fs::remove_all(WavDat());
+    fs::create_directory(WavDat());
+    Put(WavDat() + "/inside", "x");
+    ExpectFailedWriteKeepsFolder(5, "File access denied", dir.Path());
+    EXPECT_EQ(Slurp(WavDat() + "/inside"), "x");
+
+    // With nothing in the way, the first close creates the file.
+    fs::remove_all(WavDat());
+    WriteSettingsFile("Alapértelmezett", state);
+    EXPECT_EQ(Slurp(WavDat()), kDefaultFile);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failures
+
+// Runs the process as an unprivileged user while alive: as root it switches to "nobody";
+// otherwise the process is unprivileged already.
+class Unprivileged {
+public:
+    Unprivileged() {
+        if (::geteuid() == 0)
+            switched_ = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+    }
+    ~Unprivileged() {
+        if (switched_) {
+            (void)::seteuid(0);
+            (void)::setegid(0);
+        }
+    }
+    bool Switched() const { return switched_; }
+
+private:
+    bool switched_ = false;
+};
+
+TEST_F(SettingsFileTest, ReadOnlyWavDatIsNeverReplaced) {
+    Put(WavDat(), kDefaultFile);
+    // Root passes every permission check; a Wav.dat that nobody may write is left alone all the
+    // same, at every close.
+    for (mode_t mode : {0444, 0400, 0000}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(WavDat().c_str(), mode), 0);
+        ExpectFailedWriteKeepsFolder(5, "File access denied", dir.Path());
+        ExpectFailedWriteKeepsFolder(5, "File access denied", dir.Path());
+        struct stat info;
+        ASSERT_EQ(::stat(WavDat().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+        EXPECT_EQ(Slurp(WavDat()), kDefaultFile);
+    }
+    // Start-up reads it normally.
+    ASSERT_EQ(::chmod(WavDat().c_str(), 0444), 0);
+    ReadSettingsFile(view, state);
+    EXPECT_EQ(view.edit1, "Alapértelmezett");
+    // Once it may be written again, the next close succeeds.
+    ASSERT_EQ(::chmod(WavDat().c_str(), 0644), 0);
+    WriteSettingsFile("PC hangszóró", state);
+    EXPECT_EQ(Slurp(WavDat()), "PC hangsz\xF3r\xF3\r\n90\r\n");
+}
+
+TEST_F(SettingsFileTest, PermissionDeniedByTheSystem) {
+    Put(WavDat(), kDefaultFile);
+    ASSERT_EQ(::chmod(WavDat().c_str(), 0200), 0);   // may be written, not read
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0); // nothing may be created here
+    {
+        Unprivileged user;
+        FakeView reader(state);
+        ExpectInOutError([&] { ReadSettingsFile(reader, state); }, 5, "File access denied");
+        EXPECT_TRUE(reader.steps.empty()); // ended at the opening: Edit1 untouched
+        ExpectFailedWriteKeepsFolder(5, "File access denied", dir.Path());
+    }
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0700), 0);
+    EXPECT_EQ(Slurp(WavDat()), kDefaultFile);
+}
+
+TEST_F(SettingsFileTest, SomeoneElsesWavDatIsNotReplacedByRenaming) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the file and the process different owners";
+    // Root's Wav.dat, readable by all, in a folder where everyone may create files: renaming
+    // over it would work, overwriting it would not, so it must be refused.
+    Put(WavDat(), kDefaultFile);
+    ASSERT_EQ(::chmod(WavDat().c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
+    {
+        Unprivileged user;
+        ASSERT_TRUE(user.Switched());
+        ExpectFailedWriteKeepsFolder(5, "File access denied", dir.Path());
+    }
+    EXPECT_EQ(Slurp(WavDat()), kDefaultFile);
+}
+
+TEST_F(SettingsFileTest, MissingFolderReportsInvalidFilename) {
+    Put(dir.Path() + "/plain", "x");
+    for (const char* folder : {"/missing/", "/missing/deeper/", "/plain/"}) {
+        SCOPED_TRACE(folder);
+        state.ProgramDir = dir.Path() + folder;
+        ExpectInOutError([&] { WriteSettingsFile("Alapértelmezett", state); }, 3,
+                         "Invalid filename");
+        FakeView reader(state);
+        ReadSettingsFile(reader, state); // no file there: the list's first entry
+        EXPECT_EQ(reader.edit1, "Alapértelmezett");
+    }
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"plain"});
+}
+
+// Uses up the process's file descriptors while alive.
+class NoFreeDescriptors {
+public:
+    NoFreeDescriptors() {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit low = saved_;
+        low.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 256);
+        ::setrlimit(RLIMIT_NOFILE, &low);
+        const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (null < 0)
+            return;
+        taken_.push_back(null);
+        for (int fd; (fd = ::dup(null)) >= 0;)
+            taken_.push_back(fd);
+    }
+    ~NoFreeDescriptors() {
+        for (int fd : taken_)
+            ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+
+private:
+    rlimit saved_{};
+    std::vector<int> taken_;
+};
+
+TEST_F(SettingsFileTest, TooManyOpenFiles) {
+    Put(WavDat(), kDefaultFile);
+    FakeView reader(state);
+    {
+        NoFreeDescriptors none;
+        ExpectInOutError([&] { ReadSettingsFile(reader, state); }, 4, "Too many open files");
+        ExpectInOutError([&] { WriteSettingsFile("PC hangszóró", state); }, 4,
+                         "Too many open files");
+    }
+    EXPECT_TRUE(reader.steps.empty());
+    EXPECT_EQ(Slurp(WavDat()), kDefaultFile);
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Wav.dat"});
+}
+
+TEST_F(SettingsFileTest, FailedWriteOfTheContentKeepsThePreviousFile) {
+    // The file-size limit makes the write itself fail (EFBIG) part-way: a real failure of the
+    // system after the new file has been created.
+    Put(WavDat(), kDefaultFile);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 10;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    ExpectFailedWriteKeepsFolder(223, "I/O error 223", dir.Path());
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+}
+
+TEST_F(SettingsFileTest, FullDiskKeepsThePreviousFile) {
+    const std::string disk = dir.Path() + "/disk";
+    fs::create_directory(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno)
+                     << "); the write failure is covered by the file-size limit test";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{disk};
+
+    state.ProgramDir = disk + "/";
+    state.Tempo = 120;
+    WriteSettingsFile("Alapértelmezett", state);
+    const std::string previous = Slurp(disk + "/Wav.dat");
+    ASSERT_EQ(previous.size(), 22u);
+
+    {
+        const int filler = ::open((disk + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(filler, 0);
+        const std::string block(4096, 'x');
+        while (::write(filler, block.data(), block.size()) > 0) {
+        }
+        while (::write(filler, "x", 1) > 0) {
+        }
+        ASSERT_EQ(errno, ENOSPC);
+        ::close(filler);
+    }
+    state.Tempo = 200;
+    ExpectFailedWriteKeepsFolder(112, "I/O error 112", disk);
+    EXPECT_EQ(Slurp(disk + "/Wav.dat"), previous);
+
+    // Space again: the next close writes the whole file.
+    fs::remove(disk + "/filler");
+    WriteSettingsFile("PC hangszóró", state);
+    EXPECT_EQ(Slurp(disk + "/Wav.dat"), "PC hangsz\xF3r\xF3\r\n200\r\n");
+}
+
+} // namespace
+} // namespace tambrix
