@@ -47,8 +47,9 @@ std::int32_t Incremented(std::int32_t count) {
 // change of the tempo field reaches even the fastest run within one beat.
 void CoarseWait(double beatPeriod, const Seams& seams) {
     const std::int64_t ms = CoarseWaitMs(beatPeriod);
+    constexpr std::int64_t kLongestWait = 0x7FFFFFFF; // what the wrap-safe comparison can span
     if (ms > 0)
-        PumpingWait(static_cast<std::uint32_t>(ms), seams);
+        PumpingWait(static_cast<std::uint32_t>(std::min(ms, kLongestWait)), seams);
     else
         seams.pump->ProcessMessages();
 }
