@@ -1,0 +1,71 @@
+#include "platform/TEdit.h"
+
+#include "platform/Application.h"
+#include "platform/TForm.h"
+
+#include <QFocusEvent>
+
+namespace tambrix {
+
+TEdit::TEdit(QWidget* parent, const std::string& text) : QLineEdit(parent) {
+    setFrame(true);
+    setFocusPolicy(Qt::StrongFocus);
+    // The field's own text (typing, undo, paste, cut) arrives here; program writes do not.
+    connect(this, &QLineEdit::textChanged, this,
+            [this](const QString& newText) { EditedByUser(newText); });
+    writing_ = true;
+    raw_ = text;
+    shown_ = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    setText(shown_);
+    last_ = shown_;
+    writing_ = false;
+}
+
+std::string TEdit::Text() const {
+    const QString current = text();
+    if (current == shown_)
+        return raw_;
+    return current.toStdString();
+}
+
+void TEdit::SetText(const std::string& newText) {
+    if (Text() == newText)
+        return;
+    raw_ = newText;
+    shown_ = QString::fromUtf8(newText.data(), static_cast<qsizetype>(newText.size()));
+    writing_ = true;
+    setText(shown_);
+    writing_ = false;
+    last_ = shown_;
+    if (OnChange)
+        OnChange();
+}
+
+void TEdit::SetFocus() {
+    FocusControl(this);
+}
+
+void TEdit::EditedByUser(const QString& newText) {
+    if (writing_ || newText == last_)
+        return;
+    last_ = newText;
+    Application::Guard([this] {
+        if (OnChange)
+            OnChange();
+    });
+}
+
+void TEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    switch (event->reason()) {
+    case Qt::MouseFocusReason:
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+        break;
+    default:
+        selectAll();
+        break;
+    }
+}
+
+} // namespace tambrix

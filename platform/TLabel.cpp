@@ -1,0 +1,45 @@
+#include "platform/TLabel.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+
+namespace tambrix {
+
+TLabel::TLabel(QWidget* parent, const std::string& caption) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+    setMargin(0);
+    setIndent(0);
+    setWordWrap(false);
+    setFocusPolicy(Qt::NoFocus);
+    caption_ = caption;
+    setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    AutoSize();
+}
+
+void TLabel::SetCaption(const std::string& caption) {
+    if (caption == caption_)
+        return;
+    caption_ = caption;
+    setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    AutoSize();
+}
+
+QSize TLabel::TextSize(const QString& caption) const {
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(caption), metrics.height()};
+}
+
+void TLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        AutoSize();
+}
+
+void TLabel::AutoSize() {
+    resize(TextSize(text()));
+}
+
+} // namespace tambrix

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QLabel>
+#include <string>
+
+namespace tambrix {
+
+// A static text, left-aligned and opaque in the window's colour. Its size follows its text.
+class TLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit TLabel(QWidget* parent, const std::string& caption = {});
+
+    std::string Caption() const { return caption_; }
+    // Replaces the caption and sizes the label to it; an equal caption changes nothing.
+    void SetCaption(const std::string& caption);
+
+    // Width and height of `caption` in the label's font.
+    QSize TextSize(const QString& caption) const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void AutoSize();
+
+    std::string caption_;
+};
+
+} // namespace tambrix

@@ -1,0 +1,194 @@
+#include "platform/TListBox.h"
+
+#include "platform/Application.h"
+#include "platform/Errors.h"
+#include "platform/TForm.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QToolTip>
+#include <climits>
+#include <new>
+
+namespace tambrix {
+namespace {
+
+constexpr int kRawTextRole = Qt::UserRole + 1;
+
+} // namespace
+
+void TListBoxItems::Clear() {
+    box_.clear();
+}
+
+void TListBoxItems::Add(const std::string& text) {
+    if (box_.count() == INT_MAX)
+        throw EListError("Unable to insert a line");
+    try {
+        auto* item = new QListWidgetItem(
+            QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        item->setData(kRawTextRole, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+        box_.addItem(item);
+    } catch (const std::bad_alloc&) {
+        throw EListError("Unable to insert a line");
+    }
+}
+
+int TListBoxItems::Count() const {
+    return box_.count();
+}
+
+std::string TListBoxItems::operator[](int index) const {
+    if (index < 0 || index >= box_.count())
+        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    return box_.item(index)->data(kRawTextRole).toByteArray().toStdString();
+}
+
+TListBox::TListBox(QWidget* parent) : QListWidget(parent), items_(*this) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setTextElideMode(Qt::ElideNone);
+    setWordWrap(false);
+    setSortingEnabled(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    setFocusPolicy(Qt::StrongFocus);
+    setDragEnabled(false);
+
+    hintDelay_.setSingleShot(true);
+    hintDelay_.setInterval(kHintDelayMs);
+    hintDuration_.setSingleShot(true);
+    hintDuration_.setInterval(kHintDurationMs);
+    connect(&hintDelay_, &QTimer::timeout, this, [this] { ShowHint(); });
+    connect(&hintDuration_, &QTimer::timeout, this, [] { QToolTip::hideText(); });
+}
+
+int TListBox::ItemIndex() const {
+    const auto selected = selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void TListBox::SetItemIndex(int index) {
+    if (index == ItemIndex())
+        return;
+    if (index < 0 || index >= count()) {
+        clearSelection();
+        setCurrentRow(-1);
+        return;
+    }
+    setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    scrollToItem(item(index));
+}
+
+void TListBox::SetFocus() {
+    FocusControl(this);
+}
+
+void TListBox::SetHint(const std::string& hint) {
+    hint_ = QString::fromUtf8(hint.data(), static_cast<qsizetype>(hint.size()));
+}
+
+void TListBox::UserClick() {
+    Application::Guard([this] {
+        if (OnClick)
+            OnClick();
+    });
+}
+
+void TListBox::keyboardSearch(const QString&) {
+    // Qt's own search gives way to the type-ahead in keyPressEvent.
+}
+
+void TListBox::keyPressEvent(QKeyEvent* event) {
+    const bool commandModifier =
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const QString text = event->text();
+    const bool typed = event->key() == Qt::Key_Backspace ||
+                       (!text.isEmpty() && text.at(0).isPrint() && event->key() != Qt::Key_Space);
+    if (typed && !commandModifier) {
+        TypeAhead(event);
+        event->accept();
+        return;
+    }
+    const int before = ItemIndex();
+    QListWidget::keyPressEvent(event);
+    const int after = ItemIndex();
+    if (after >= 0 && after != before)
+        UserClick();
+}
+
+void TListBox::TypeAhead(QKeyEvent* event) {
+    if (!lastTypedKey_.isValid() || lastTypedKey_.elapsed() >= kTypeAheadPauseMs)
+        prefix_.clear();
+    lastTypedKey_.start();
+    if (event->key() == Qt::Key_Backspace)
+        prefix_.chop(1);
+    else
+        prefix_ += event->text();
+
+    if (prefix_.isEmpty()) {
+        if (count() == 0)
+            return;
+        SetItemIndex(0);
+        UserClick();
+        return;
+    }
+    for (int row = 0; row < count(); ++row) {
+        if (item(row)->text().startsWith(prefix_, Qt::CaseInsensitive)) {
+            SetItemIndex(row);
+            UserClick();
+            return;
+        }
+    }
+}
+
+void TListBox::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->accept(); // only the left button selects
+        return;
+    }
+    const int before = ItemIndex();
+    QListWidget::mousePressEvent(event);
+    const int after = ItemIndex();
+    const bool onEntry = itemAt(event->position().toPoint()) != nullptr;
+    if (after >= 0 && (after != before || onEntry))
+        UserClick();
+}
+
+void TListBox::mouseMoveEvent(QMouseEvent* event) {
+    const int before = ItemIndex();
+    QListWidget::mouseMoveEvent(event);
+    const int after = ItemIndex();
+    if ((event->buttons() & Qt::LeftButton) && after >= 0 && after != before)
+        UserClick();
+}
+
+bool TListBox::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Enter:
+        if (!hint_.isEmpty())
+            hintDelay_.start();
+        break;
+    case QEvent::Leave:
+    case QEvent::Hide:
+        hintDelay_.stop();
+        if (hintDuration_.isActive()) {
+            hintDuration_.stop();
+            QToolTip::hideText();
+        }
+        break;
+    default:
+        break;
+    }
+    return QListWidget::event(event);
+}
+
+void TListBox::ShowHint() {
+    QToolTip::showText(QCursor::pos(), hint_, this, QRect(), kHintDurationMs);
+    hintDuration_.start();
+}
+
+} // namespace tambrix

@@ -1,0 +1,121 @@
+#include "platform/TUpDown.h"
+
+#include "platform/Application.h"
+#include "platform/TEdit.h"
+
+#include <QKeyEvent>
+#include <QToolButton>
+#include <algorithm>
+
+namespace tambrix {
+
+TUpDown::TUpDown(QWidget* parent)
+    : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this)) {
+    setFocusPolicy(Qt::NoFocus);
+    for (QToolButton* arrow : {up_, down_}) {
+        arrow->setFocusPolicy(Qt::NoFocus);
+        arrow->setAutoRepeat(true);
+        arrow->setAutoRaise(false);
+    }
+    up_->setArrowType(Qt::UpArrow);
+    down_->setArrowType(Qt::DownArrow);
+    // `pressed` comes once at the press and once at every repeat, never at the release: one
+    // step each, at a constant increment however long the arrow is held.
+    connect(up_, &QToolButton::pressed, this, [this] { Application::Guard([this] { Step(+1); }); });
+    connect(down_, &QToolButton::pressed, this,
+            [this] { Application::Guard([this] { Step(-1); }); });
+}
+
+void TUpDown::SetAssociate(TEdit* buddy) {
+    if (buddy_)
+        buddy_->removeEventFilter(this);
+    buddy_ = buddy;
+    if (buddy_)
+        buddy_->installEventFilter(this);
+}
+
+void TUpDown::SetRange(int min, int max) {
+    min_ = min;
+    max_ = max;
+    position_ = std::clamp(position_, std::min(min_, max_), std::max(min_, max_));
+}
+
+void TUpDown::SetPosition(int position) {
+    position_ = std::clamp(position, std::min(min_, max_), std::max(min_, max_));
+    WritePosition();
+}
+
+void TUpDown::CreateWnd() {
+    WritePosition();
+}
+
+void TUpDown::WritePosition() {
+    if (buddy_)
+        buddy_->SetText(std::to_string(position_));
+}
+
+std::optional<long long> TUpDown::NumberInField() const {
+    if (!buddy_)
+        return std::nullopt;
+    const std::string text = buddy_->Text();
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    std::size_t digits = 0;
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
+        if (digits >= 12)
+            return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    if (digits == 0 || i != text.size())
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+void TUpDown::Step(int direction) {
+    const long long low = std::min(min_, max_);
+    const long long high = std::max(min_, max_);
+    const long long base = NumberInField().value_or(position_);
+    long long next = base + static_cast<long long>(direction) * increment_;
+    if (wrap_ && base >= low && base <= high && (next > high || next < low))
+        next = next > high ? low : high;
+    position_ = static_cast<int>(std::clamp(next, low, high));
+    WritePosition();
+}
+
+bool TUpDown::StepKey(QKeyEvent* event) {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))
+        return false;
+    if (event->key() != Qt::Key_Up && event->key() != Qt::Key_Down)
+        return false;
+    const int direction = event->key() == Qt::Key_Up ? +1 : -1;
+    Application::Guard([this, direction] { Step(direction); });
+    return true;
+}
+
+bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == buddy_ && event->type() == QEvent::KeyPress &&
+        StepKey(static_cast<QKeyEvent*>(event)))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void TUpDown::keyPressEvent(QKeyEvent* event) {
+    if (!StepKey(event))
+        QWidget::keyPressEvent(event);
+}
+
+void TUpDown::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int upper = height() / 2;
+    up_->setGeometry(0, 0, width(), upper);
+    down_->setGeometry(0, upper, width(), height() - upper);
+}
+
+} // namespace tambrix
