@@ -2,6 +2,9 @@
 #include "engine/MetronomeState.h"
 #include "engine/RunHooks.h"
 #include "platform/BeatSound.h"
+#include "platform/WavFile.h"
+#include "sound/BeatOutput.h"
+#include "sound/EmbeddedClick.h"
 #include "sound/SoundCatalogue.h"
 #include "sound/SoundSelection.h"
 #include "tests/support/RecordingSound.h"
@@ -9,6 +12,7 @@
 #include "tests/support/VirtualClock.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -62,19 +66,13 @@ constexpr auto FileKind = RecordingSound::Kind::File;
 
 std::vector<Beat> Beats(const RecordingSound& sound) {
     std::vector<Beat> beats;
-    for (const auto& call : sound.Calls())
+    for (const auto& call : sound.Calls()) {
+        if (call.kind == ImageKind) {
+            EXPECT_NE(call.image, nullptr) << "the click is played from the located image";
+        }
         beats.push_back({call.kind, call.path});
+    }
     return beats;
-}
-
-// One beat from the state's beat source, as the beat output decides it.
-void SoundBeatFrom(const MetronomeState& state, BeatSound& sound, std::int64_t reading = 0) {
-    if (state.PcSpeakerSelected)
-        sound.Beep(reading);
-    else if (state.SoundFileName.empty())
-        sound.PlayImage(state.DefaultSound, reading);
-    else
-        sound.PlayFile(state.SoundFileName, reading);
 }
 
 // The window as the catalogue and the selection see it: the list, Edit1, Label2, the focus,
@@ -114,7 +112,7 @@ public:
     }
     void SoundOneBeat() override {
         trace.push_back(state_.StopRequested ? "beat (stop requested)" : "beat");
-        SoundBeatFrom(state_, sound, clock ? clock->Counter() : 0);
+        tambrix::SoundOneBeat(state_, sound, clock ? clock->Counter() : 0);
     }
 
     // The run's side: the tempo field, the readout, the focus and the run's beats.
@@ -122,12 +120,13 @@ public:
     void SetReadout(const std::string& text) override { label2 = text; }
     void FocusStopButton() override { focus = "StopButton"; }
     void SoundOneBeat(std::int64_t beatReading) override {
-        SoundBeatFrom(state_, sound, beatReading);
+        tambrix::SoundOneBeat(state_, sound, beatReading);
     }
 
     // Start-up's part of the choice: build, read the saved name (or take the first entry when
     // there is no settings file), restore, derive the beat source.
     void StartUp(const std::string* savedName) {
+        LocateDefaultSound(state_);
         BuildSoundList(state_, *this);
         if (savedName) {
             edit1 = *savedName;
@@ -302,7 +301,7 @@ TEST(StartUpChoice, SavedNameGivesSelectionAndBeatSource) {
         EXPECT_EQ(state.PcSpeakerSelected, c.speaker);
         EXPECT_EQ(state.SoundFileName,
                   c.fileInHangok ? program.Dir() + "Hangok/" + c.fileInHangok : "");
-        SoundBeatFrom(state, window.sound);
+        tambrix::SoundOneBeat(state, window.sound, 0);
         ASSERT_EQ(window.sound.Count(), 1u);
         EXPECT_EQ(window.sound.Calls()[0].kind, c.beat);
         EXPECT_TRUE(window.trace.empty()) << "the restore sounds nothing and runs no handler";
@@ -359,6 +358,7 @@ TEST(Selection, ListClickOnEachKindOfEntrySoundsIt) {
             expected.push_back({FileKind, program.Dir() + "Hangok/" + entry});
     }
     EXPECT_EQ(Beats(window.sound), expected);
+    EXPECT_FALSE(ReadSoundFile(program.Dir() + "Hangok/x.wav")) << "a folder plays the fallback";
 }
 
 TEST(Selection, TestSoundsTheSelectedNameNotTheHighlightedEntry) {
@@ -481,6 +481,33 @@ TEST_F(SelectionDuringRun, TestAddsAnUncountedBeatAndTheRunGoesOn) {
     EXPECT_EQ(state.BeatCount, 5);
     EXPECT_EQ(window.label2, plainReadout);
     EXPECT_EQ(window.focus, "Button1");
+}
+
+TEST(ShippedSounds, LaidOutBesideTheProgramShortAndPlayable) {
+    const fs::path source = fs::path(__FILE__).parent_path().parent_path() / "resources/Hangok";
+    // Tests run from <build>/tests/; the program is <build>/tambrix with <build>/Hangok/.
+    const fs::path built =
+        fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "Hangok";
+    const std::vector<std::string> names = SoundFolderEntries(source.string());
+    ASSERT_GE(names.size(), 3u);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const auto bytes = ReadSoundFile((built / name).string());
+        ASSERT_TRUE(bytes) << "not laid out in " << built;
+        EXPECT_EQ(bytes, ReadSoundFile((source / name).string()));
+        EXPECT_LT(bytes->size(), 50u * 1024);
+        const auto sound = DecodeWav(*bytes);
+        ASSERT_TRUE(sound);
+        EXPECT_EQ(sound->channels, 1);
+        EXPECT_TRUE(sound->rate == 44100 || sound->rate == 48000);
+        EXPECT_LT(sound->Frames(), static_cast<std::size_t>(sound->rate / 4));
+        // A beat is heard at its time: the loudest sample comes within the first 5 ms.
+        const auto peak =
+            std::max_element(sound->samples.begin(), sound->samples.end(),
+                             [](float a, float b) { return std::abs(a) < std::abs(b); });
+        EXPECT_LT(peak - sound->samples.begin(), sound->rate / 200);
+        EXPECT_GT(std::abs(*peak), 0.5f);
+    }
 }
 
 } // namespace
