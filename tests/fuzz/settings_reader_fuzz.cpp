@@ -1,0 +1,146 @@
+// Fuzz target for reading Wav.dat: any bytes must read without a crash, by the same rules however
+// the input arrives, and every name read must be written back and read again unchanged.
+#include "engine/MetronomeState.h"
+#include "engine/Tempo.h"
+#include "platform/Errors.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsLines.h"
+#include "settings/TextCodec.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace tambrix;
+
+void Check(bool condition, const char* what) {
+    if (!condition) {
+        std::fprintf(stderr, "settings reader fuzz: %s\n", what);
+        std::abort();
+    }
+}
+
+// The reader's rules written out the plain way, to compare with.
+SettingsLines ReferenceSplit(std::string_view bytes) {
+    std::string lines[2];
+    int line = 0;
+    for (std::size_t i = 0; i < bytes.size() && line < 2; ++i) {
+        const char c = bytes[i];
+        if (c == '\n') {
+            ++line;
+        } else if (c == '\r') {
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+                ++i;
+                ++line;
+            }
+        } else {
+            lines[line].push_back(c);
+        }
+    }
+    return {lines[0], lines[1]};
+}
+
+class RecordingView : public SettingsView {
+public:
+    std::string FirstListEntryText() override { return "Alapértelmezett"; }
+    void SetSoundName(const std::string& text) override { edit1 = text; }
+    void SetTempoText(const std::string& text) override { edit2 = text; }
+    void RestoreSelectionByName(const std::string& name) override { restored = name; }
+    std::string edit1, edit2, restored;
+};
+
+std::string g_folder; // ends in '/'
+
+void RemoveFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(g_folder, ec);
+}
+
+void CheckCodec(const std::string& line) {
+    const std::string text = DecodeSettingsLine(line);
+    Check(DecodeSettingsLine(EncodeSettingsLine(text)) == text, "decoded line does not round-trip");
+    Check(DecodeSettingsLine(EncodeSettingsLine(line)) == line, "raw bytes do not round-trip");
+    // No lead byte of a multi-byte sequence: the line can only be Windows-1250, and is written
+    // back byte for byte.
+    const bool noLeadByte = std::none_of(line.begin(), line.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b >= 0xC2 && b <= 0xF4;
+    });
+    if (noLeadByte)
+        Check(EncodeSettingsLine(text) == line, "a Windows-1250 line is not written back as read");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    std::string pattern = std::string(base) + "/tambrix-fuzz-XXXXXX";
+    Check(::mkdtemp(pattern.data()) != nullptr, "cannot make a temporary folder");
+    g_folder = pattern + "/";
+    std::atexit(RemoveFolder);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+
+    // The split, whole and in pieces of 1 to 17 bytes.
+    const SettingsLines expected = ReferenceSplit(bytes);
+    const SettingsLines whole = SplitSettingsLines(bytes);
+    Check(whole.first == expected.first && whole.second == expected.second, "split differs");
+    std::size_t offset = 0;
+    SettingsLineReader reader(
+        [&](char* buffer, std::size_t room) -> ssize_t {
+            const std::size_t n = std::min(room, bytes.size() - offset);
+            std::memcpy(buffer, bytes.data() + offset, n);
+            offset += n;
+            return static_cast<ssize_t>(n);
+        },
+        size == 0 ? 1 : 1 + data[0] % 17);
+    std::string first, second;
+    Check(reader.NextLine(first) == 0 && reader.NextLine(second) == 0, "read failed");
+    Check(first == expected.first && second == expected.second, "chunked split differs");
+
+    CheckCodec(expected.first);
+    CheckCodec(expected.second);
+
+    // The whole reader on a real file, then a close's write and the next start's read.
+    MetronomeState state;
+    state.ProgramDir = g_folder;
+    ApplyStartValue(state);
+    const std::string path = SettingsFilePath(state);
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        Check(file != nullptr, "cannot create the file");
+        Check(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(), "short write");
+        Check(std::fclose(file) == 0, "close failed");
+    }
+    RecordingView view;
+    ReadSettingsFile(view, state);
+    Check(view.edit1 == DecodeSettingsLine(expected.first), "Edit1 differs");
+    Check(view.edit2 == DecodeSettingsLine(expected.second), "Edit2 differs");
+    Check(view.restored == view.edit1, "restored another name");
+    const ParsedTempo parsed = ParseTempo(view.edit2);
+    Check(state.Tempo == parsed.value && state.TempoError == parsed.errorPosition,
+          "settings rule not applied");
+
+    WriteSettingsFile(view.edit1, state);
+    RecordingView again;
+    MetronomeState next;
+    next.ProgramDir = g_folder;
+    ApplyStartValue(next);
+    ReadSettingsFile(again, next);
+    Check(again.edit1 == view.edit1, "the name changed on its way through the file");
+    Check(again.edit2 == FormatTempo(state.Tempo), "the tempo changed on its way through the file");
+    Check(next.Tempo == state.Tempo, "the tempo reads back differently");
+    return 0;
+}
