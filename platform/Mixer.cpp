@@ -59,6 +59,7 @@ void Mixer::UpdateFrameClock(int frames, std::int64_t callbackReading) {
     const double bufferSpan = nominalPeriod * config_.nominalFrames;
     if (!locked_) {
         locked_ = true;
+        markCount_ = 0;
         origin_ = callbackReading;
         bufferTime_ = 0.0;
         period_ = nominalPeriod;
@@ -76,6 +77,7 @@ void Mixer::UpdateFrameClock(int frames, std::int64_t callbackReading) {
             bufferTime_ = double(callbackReading - origin_);
             period_ = nominalPeriod;
             offsetRun_ = 0;
+            markCount_ = 0;
             resyncs_.fetch_add(1, std::memory_order_relaxed);
         } else {
             const double e = std::clamp(error, -limit, limit);
@@ -89,8 +91,18 @@ void Mixer::UpdateFrameClock(int frames, std::int64_t callbackReading) {
         }
     }
     lastFrames_ = frames;
+
+    const std::int64_t bufferStart = framesRendered_.load(std::memory_order_relaxed);
+    marks_[markCount_ % marks_.size()] = Mark{bufferTime_, bufferStart};
+    ++markCount_;
+    const std::size_t count = std::min(markCount_, marks_.size());
+    double sum = 0.0;
+    for (std::size_t i = 0; i < count; ++i)
+        sum += marks_[i].time + double(bufferStart - marks_[i].frame) * period_;
+    placementTime_ = sum / double(count);
+
     publishedOrigin_.store(origin_, std::memory_order_relaxed);
-    publishedTime_.store(bufferTime_, std::memory_order_relaxed);
+    publishedTime_.store(placementTime_, std::memory_order_relaxed);
     publishedPeriod_.store(period_, std::memory_order_relaxed);
     publishedFrame_.store(framesRendered_.load(std::memory_order_relaxed),
                           std::memory_order_relaxed);
@@ -105,7 +117,7 @@ void Mixer::TakeRequests(std::int64_t bufferStart) {
         std::int64_t frame = bufferStart;
         if (exact) {
             const double time = double(r.reading - origin_) + double(config_.latency);
-            const double offset = std::round((time - bufferTime_) / period_);
+            const double offset = std::round((time - placementTime_) / period_);
             if (offset < 0.0)
                 late_.fetch_add(1, std::memory_order_relaxed);
             else if (offset < horizon)

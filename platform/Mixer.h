@@ -138,6 +138,15 @@ private:
     double period_ = 0.0;     // filtered counter units per frame
     int lastFrames_ = 0;
     int offsetRun_ = 0; // consecutive callbacks far from the prediction
+    // The loop's recent buffer times, averaged for placement: bursts of callbacks make the
+    // loop's phase ripple from one callback to the next, and the average smooths that out.
+    struct Mark {
+        double time = 0.0;
+        std::int64_t frame = 0;
+    };
+    std::array<Mark, 64> marks_{};
+    std::size_t markCount_ = 0;
+    double placementTime_ = 0.0; // averaged time of the current buffer's first frame
 
     // Written by the audio thread, read anywhere.
     std::atomic<std::int64_t> framesRendered_{0};

@@ -1,0 +1,226 @@
+// The mixer's placement of sounds, driven by synthetic callback entry times.
+#include "platform/Mixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <random>
+#include <vector>
+
+namespace tambrix {
+namespace {
+
+constexpr int kRate = 48000;
+constexpr int kBuffer = 512;
+constexpr std::int64_t kFrequency = 1'000'000'000;
+constexpr std::int64_t kLatency = 40'000'000; // 40 ms: 1920 frames
+constexpr std::int64_t kOrigin = 5'000'000'000;
+constexpr int kLatencyFrames = 1920;
+
+MixerSound Constant(float value, std::size_t frames) {
+    return MixerSound{1, std::vector<float>(frames, value)};
+}
+
+// A mono mixer whose callbacks are entered at the given times; the whole output is kept.
+struct Stream {
+    explicit Stream(bool exact = true) : mixer(Config()) { mixer.SetExactPlacement(exact); }
+
+    static Mixer::Config Config() {
+        Mixer::Config c;
+        c.rate = kRate;
+        c.channels = 1;
+        c.nominalFrames = kBuffer;
+        c.counterFrequency = kFrequency;
+        c.latency = kLatency;
+        c.fadeFrames = 48;
+        return c;
+    }
+    // The counter reading at which output frame `frame` is due, on the ideal stream clock.
+    static std::int64_t TimeOfFrame(double frame) {
+        return kOrigin + std::llround(frame * kFrequency / kRate);
+    }
+    // The reading whose sound belongs at `frame`.
+    static std::int64_t ReadingFor(double frame) { return TimeOfFrame(frame) - kLatency; }
+
+    // Renders `count` buffers; `jitter(k)` moves the entry time of callback k off the ideal.
+    void Render(int count, const std::function<std::int64_t(std::int64_t)>& jitter = nullptr) {
+        for (int i = 0; i < count; ++i, ++callbacks) {
+            const std::size_t at = out.size();
+            out.resize(at + kBuffer);
+            std::int64_t entry = TimeOfFrame(double(callbacks * kBuffer));
+            if (jitter)
+                entry += jitter(callbacks);
+            mixer.Render(out.data() + at, kBuffer, entry);
+        }
+    }
+    // Renders until frame `frame` has been produced.
+    void RenderThrough(std::int64_t frame) {
+        Render(int((frame - std::int64_t(out.size())) / kBuffer + 1));
+    }
+
+    std::int64_t FirstSound(std::int64_t from = 0) const {
+        for (std::size_t i = std::size_t(from); i < out.size(); ++i)
+            if (out[i] != 0.0f)
+                return std::int64_t(i);
+        return -1;
+    }
+
+    Mixer mixer;
+    std::vector<float> out;
+    std::int64_t callbacks = 0;
+};
+
+TEST(Mixer, RequestLandsAtTheFrameItsReadingSays) {
+    const MixerSound sound = Constant(0.5f, 100);
+    // Frames in the first buffer after the latency, at buffer edges and further ahead.
+    for (std::int64_t frame : {2000, 2047, 2048, 2049, 2559, 2560, 7777, 48000}) {
+        Stream run;
+        run.Render(1); // the frame clock starts with the first callback
+        ASSERT_TRUE(
+            run.mixer.Submit(&sound, Stream::ReadingFor(double(frame)), Mixer::Mode::Replace));
+        run.RenderThrough(frame + 200);
+        EXPECT_EQ(run.FirstSound(), frame) << "frame " << frame;
+        EXPECT_EQ(run.out[std::size_t(frame + 99)], 0.5f);
+        EXPECT_EQ(run.out[std::size_t(frame + 100)], 0.0f); // the whole sound, then silence
+    }
+}
+
+TEST(Mixer, ReadingsBetweenFramesRoundToTheNearest) {
+    const MixerSound sound = Constant(0.5f, 10);
+    for (double frame : {3000.3, 3000.49, 3000.51, 3000.7}) {
+        Stream run;
+        run.Render(1);
+        run.mixer.Submit(&sound, Stream::ReadingFor(frame), Mixer::Mode::Replace);
+        run.RenderThrough(3100);
+        EXPECT_EQ(run.FirstSound(), std::llround(frame)) << frame;
+    }
+}
+
+TEST(Mixer, LateRequestStartsAtOnceAndIsCounted) {
+    const MixerSound sound = Constant(0.5f, 10);
+    Stream run;
+    run.Render(10); // frames 0..5119 are rendered
+    run.mixer.Submit(&sound, Stream::ReadingFor(1000), Mixer::Mode::Replace);
+    run.Render(1);
+    EXPECT_EQ(run.FirstSound(), 10 * kBuffer);
+    EXPECT_EQ(run.mixer.GetStats().late, 1u);
+}
+
+TEST(Mixer, SecondRequestCutsTheFirstAtItsOwnFrameWithAOneMillisecondFade) {
+    const MixerSound first = Constant(0.5f, 20000);
+    const MixerSound second = Constant(0.25f, 20000);
+    Stream run;
+    run.Render(1);
+    const std::int64_t a = 2100, b = 2900; // b lies in the buffer after a's
+    run.mixer.Submit(&first, Stream::ReadingFor(a), Mixer::Mode::Replace);
+    run.mixer.Submit(&second, Stream::ReadingFor(b), Mixer::Mode::Replace);
+    run.RenderThrough(b + 500);
+    for (std::int64_t i = a; i < b; ++i)
+        ASSERT_EQ(run.out[std::size_t(i)], 0.5f) << i;
+    // The first sound fades out over exactly 48 frames (1 ms at 48 kHz), on top of the second.
+    float previous = 0.5f;
+    for (std::int64_t i = b; i < b + 48; ++i) {
+        const float tail = run.out[std::size_t(i)] - 0.25f;
+        EXPECT_GT(tail, 0.0f) << i;
+        EXPECT_LT(tail, previous) << i;
+        previous = tail;
+    }
+    for (std::int64_t i = b + 48; i < b + 500; ++i)
+        ASSERT_EQ(run.out[std::size_t(i)], 0.25f) << i;
+}
+
+TEST(Mixer, BeepPlaysAlongsideAndANullSoundStopsWhatPlays) {
+    const MixerSound click = Constant(0.5f, 20000);
+    const MixerSound beep = Constant(0.125f, 300);
+    Stream run;
+    run.Render(1);
+    run.mixer.Submit(&click, Stream::ReadingFor(2000), Mixer::Mode::Replace);
+    run.mixer.Submit(&beep, Stream::ReadingFor(2200), Mixer::Mode::Overlay);
+    run.mixer.Submit(nullptr, Stream::ReadingFor(3000), Mixer::Mode::Replace);
+    run.RenderThrough(4000);
+    EXPECT_EQ(run.out[2199], 0.5f);
+    EXPECT_EQ(run.out[2200], 0.625f); // the beep did not cut the click
+    EXPECT_EQ(run.out[2499], 0.625f);
+    EXPECT_EQ(run.out[2500], 0.5f);
+    EXPECT_GT(run.out[3000], 0.0f); // fading
+    EXPECT_EQ(run.FirstSound(3048), -1);
+}
+
+TEST(Mixer, WithoutExactPlacementASoundStartsAtTheNextBuffer) {
+    const MixerSound sound = Constant(0.5f, 10);
+    Stream run(false);
+    run.Render(3);
+    run.mixer.Submit(&sound, Stream::ReadingFor(5000), Mixer::Mode::Replace);
+    run.Render(1);
+    EXPECT_EQ(run.FirstSound(), 3 * kBuffer);
+}
+
+TEST(Mixer, JitteryAndBurstyCallbacksDoNotMoveTheBeats) {
+    // Entry times scattered by up to 1 ms (up to 48 frames), or arriving in bursts of three
+    // back-to-back callbacks (a whole buffer's ripple). Once the frame clock has settled, the
+    // distance from where each beat belongs to where it is heard stays within a few frames.
+    // (The distance itself is part of the fixed latency: bursts move the locked clock by their
+    // mean.)
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::int64_t> scatter(-1'000'000, 1'000'000);
+    struct Pattern {
+        std::function<std::int64_t(std::int64_t)> jitter;
+        double spread; // frames
+    } patterns[] = {
+        {[&](std::int64_t) { return scatter(random); }, 4.0},
+        {[](std::int64_t k) { return -(k % 3) * std::int64_t(kBuffer) * kFrequency / kRate; }, 2.0},
+    };
+    const MixerSound sound = Constant(0.5f, 10);
+    for (const auto& [jitter, spread] : patterns) {
+        Stream run;
+        run.Render(20 * kRate / kBuffer, jitter); // 20 s to settle
+        std::vector<double> offsets;
+        for (int beat = 0; beat < 40; ++beat) {
+            const double frame = double(run.out.size()) + kLatencyFrames + 1234.0;
+            run.mixer.Submit(&sound, Stream::ReadingFor(frame), Mixer::Mode::Replace);
+            const std::size_t from = run.out.size();
+            run.Render(int(0.25 * kRate / kBuffer), jitter);
+            offsets.push_back(double(run.FirstSound(std::int64_t(from))) - frame);
+        }
+        const auto [low, high] = std::minmax_element(offsets.begin(), offsets.end());
+        EXPECT_LE(*high - *low, spread) << "offsets from " << *low << " to " << *high;
+        EXPECT_EQ(run.mixer.GetStats().late, 0u);
+        EXPECT_EQ(run.mixer.GetStats().resyncs, 0u);
+    }
+}
+
+TEST(Mixer, StreamThatMovedIsFollowedAfterHalfASecond) {
+    // An underrun shifts the stream: every later callback comes 200 ms later than before.
+    const MixerSound sound = Constant(0.5f, 10);
+    Stream run;
+    run.Render(10 * kRate / kBuffer);
+    const std::int64_t shiftFrom = run.callbacks;
+    const auto shifted = [&](std::int64_t k) {
+        return k >= shiftFrom ? std::int64_t(200'000'000) : 0;
+    };
+    run.Render(kRate / kBuffer, shifted);
+    EXPECT_EQ(run.mixer.GetStats().resyncs, 1u);
+    run.Render(4 * kRate / kBuffer, shifted);
+    // A frame is now due 200 ms later than on the old clock.
+    const double frame = double(run.out.size()) + kLatencyFrames + 500.0;
+    run.mixer.Submit(&sound, Stream::ReadingFor(frame) + 200'000'000, Mixer::Mode::Replace);
+    run.Render(kRate / kBuffer, shifted);
+    EXPECT_NEAR(double(run.FirstSound(std::int64_t(frame) - 100)), frame, 1.0);
+}
+
+TEST(Mixer, FullRingDropsRequestsInsteadOfBlocking) {
+    const MixerSound sound = Constant(0.5f, 10);
+    Stream run;
+    int accepted = 0;
+    for (int i = 0; i < 1000; ++i)
+        accepted +=
+            run.mixer.Submit(&sound, Stream::ReadingFor(3000 + i), Mixer::Mode::Replace) ? 1 : 0;
+    EXPECT_EQ(accepted, 256);
+    EXPECT_EQ(run.mixer.GetStats().dropped, 744u);
+    run.Render(20); // more requests than the queue of the callback holds: the rest are dropped
+    EXPECT_GT(run.FirstSound(), -1);
+}
+
+} // namespace
+} // namespace tambrix
