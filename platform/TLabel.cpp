@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <algorithm>
 
 namespace tambrix {
 
@@ -27,6 +28,12 @@ void TLabel::SetCaption(const std::string& caption) {
     AutoSize();
 }
 
+void TLabel::SetBounds(int left, int top, int width, int height) {
+    layoutHeight_ = height;
+    setGeometry(left, top, width, height);
+    AutoSize();
+}
+
 QSize TLabel::TextSize(const QString& caption) const {
     const QFontMetrics metrics(font());
     return {metrics.horizontalAdvance(caption), metrics.height()};
@@ -39,7 +46,8 @@ void TLabel::changeEvent(QEvent* event) {
 }
 
 void TLabel::AutoSize() {
-    resize(TextSize(text()));
+    const QSize size = TextSize(text());
+    resize(size.width(), std::max(size.height(), layoutHeight_));
 }
 
 } // namespace tambrix

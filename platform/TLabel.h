@@ -5,7 +5,8 @@
 
 namespace tambrix {
 
-// A static text, left-aligned and opaque in the window's colour. Its size follows its text.
+// A static text, left-aligned and opaque in the window's colour. Its width follows its text; its
+// height is the laid-out one, or the text's height when that is more.
 class TLabel : public QLabel {
     Q_OBJECT
 
@@ -15,6 +16,9 @@ public:
     std::string Caption() const { return caption_; }
     // Replaces the caption and sizes the label to it; an equal caption changes nothing.
     void SetCaption(const std::string& caption);
+
+    // Places the label; the width is then taken from the text.
+    void SetBounds(int left, int top, int width, int height);
 
     // Width and height of `caption` in the label's font.
     QSize TextSize(const QString& caption) const;
@@ -26,6 +30,7 @@ private:
     void AutoSize();
 
     std::string caption_;
+    int layoutHeight_ = 0;
 };
 
 } // namespace tambrix

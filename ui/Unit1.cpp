@@ -77,11 +77,11 @@ void TForm1::CreateControls() {
         entry.control->setFont(ControlFont(entry.fontHeight));
     }
 
-    // Labels size themselves to their text; only their position is laid out.
-    Label1->move(26, 16);
-    Label3->move(170, 16);
-    Label4->move(168, 86);
-    Label2->move(174, 150);
+    // Labels take their width from their text.
+    Label1->SetBounds(26, 16, 108, 16);
+    Label3->SetBounds(170, 16, 68, 16);
+    Label4->SetBounds(168, 86, 32, 16);
+    Label2->SetBounds(174, 150, 34, 16);
 
     Place(ListBox1, 24, 40, 121, 185);
     ListBox1->Items().Add("PC hangszóró");
