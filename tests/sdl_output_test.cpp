@@ -1,0 +1,134 @@
+// The real SDL2 output path: a Start with the real beat loop writes the click's samples through
+// SDL's disk driver; without a device every call still returns.
+#include "engine/BeatLoop.h"
+#include "engine/MetronomeState.h"
+#include "engine/RunHooks.h"
+#include "engine/Tempo.h"
+#include "platform/QtEventPump.h"
+#include "platform/SoundService.h"
+#include "platform/SteadyClock.h"
+#include "sound/BeatOutput.h"
+#include "sound/EmbeddedClick.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
+
+namespace tambrix {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The window's side of a run: a tempo field, and a stop after `beats` beats.
+class Hooks : public RunHooks {
+public:
+    Hooks(MetronomeState& state, BeatSound& sound, std::string tempo, int beats)
+        : state_(state), sound_(sound), tempo_(std::move(tempo)), beats_(beats) {}
+    std::string TempoText() override { return tempo_; }
+    void SetReadout(const std::string& text) override { readout = text; }
+    void FocusStopButton() override {}
+    void SoundOneBeat(std::int64_t beatReading) override {
+        tambrix::SoundOneBeat(state_, sound_, beatReading);
+        readings.push_back(beatReading);
+        if (int(readings.size()) == beats_)
+            state_.StopRequested = true;
+    }
+
+    std::string readout;
+    std::vector<std::int64_t> readings;
+
+private:
+    MetronomeState& state_;
+    BeatSound& sound_;
+    std::string tempo_;
+    int beats_;
+};
+
+std::vector<std::size_t> Occurrences(const std::vector<float>& haystack,
+                                     const std::vector<float>& needle, std::size_t step) {
+    std::vector<std::size_t> found;
+    for (std::size_t at = 0; at + needle.size() <= haystack.size(); at += step)
+        if (std::equal(needle.begin(), needle.end(), haystack.begin() + std::ptrdiff_t(at)))
+            found.push_back(at);
+    return found;
+}
+
+TEST(SdlOutput, StartWritesTheClickAtEveryBeatThroughTheDiskDriver) {
+    const fs::path file =
+        fs::temp_directory_path() / ("tambrix_disk_" + std::to_string(::getpid()) + ".raw");
+    fs::remove(file);
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+
+    SteadyClock clock;
+    QtEventPump pump;
+    MetronomeState state;
+    LocateDefaultSound(state);
+    ApplyStartValue(state);
+    std::vector<float> click;
+    std::vector<std::int64_t> readings;
+    int channels = 0, rate = 0;
+    {
+        auto service = SoundService::Open(clock);
+        ASSERT_TRUE(service->HasDevice());
+        channels = service->Channels();
+        rate = service->Rate();
+        click = service->SoundForImage(state.DefaultSound)->samples;
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(300)); // the device runs before a beat
+
+        Hooks hooks(state, *service, "240", 3);
+        RunBeats(state, Seams{&clock, &pump, service.get()}, hooks);
+        readings = hooks.readings;
+        std::this_thread::sleep_for(std::chrono::milliseconds(400)); // the last click is written
+    }
+    ASSERT_EQ(readings.size(), 3u);
+
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    fs::remove(file);
+    std::vector<float> out(bytes.size() / sizeof(float));
+    std::memcpy(out.data(), bytes.data(), out.size() * sizeof(float));
+
+    // The click as the service converted it, exactly, once per beat, starting on whole frames.
+    const auto found = Occurrences(out, click, std::size_t(channels));
+    ASSERT_EQ(found.size(), 3u);
+    // The beats are a quarter second apart (the disk driver keeps only rough time).
+    for (std::size_t k = 1; k < found.size(); ++k) {
+        const double seconds = double(found[k] - found[k - 1]) / channels / rate;
+        EXPECT_NEAR(seconds, 0.25, 0.05);
+    }
+    // Nothing else was written: the output is silent outside the three clicks.
+    std::size_t loud = 0;
+    for (float v : out)
+        loud += v != 0.0f;
+    std::size_t clickLoud = 0;
+    for (float v : click)
+        clickLoud += v != 0.0f;
+    EXPECT_EQ(loud, 3 * clickLoud);
+}
+
+TEST(SdlOutput, WithoutADeviceEveryCallReturnsAndNothingSounds) {
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    SteadyClock clock;
+    auto service = SoundService::Open(clock);
+    EXPECT_FALSE(service->HasDevice());
+    MetronomeState state;
+    LocateDefaultSound(state);
+    for (int i = 0; i < 1000; ++i) {
+        service->PlayImage(state.DefaultSound, clock.Counter());
+        service->PlayFile("/no/such/file.wav", clock.Counter());
+        service->Beep(clock.Counter());
+    }
+    EXPECT_EQ(service->Stats().placed, 0u);
+}
+
+} // namespace
+} // namespace tambrix
