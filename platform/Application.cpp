@@ -12,6 +12,7 @@ namespace tambrix {
 namespace {
 
 bool terminateRequested = false;
+bool loopRunning = false;
 
 } // namespace
 
@@ -25,15 +26,20 @@ int Application::Run(TForm& mainForm) {
     mainForm.Show();
     if (terminateRequested)
         return 0;
-    return QCoreApplication::exec();
+    loopRunning = true;
+    const int code = QCoreApplication::exec();
+    loopRunning = false;
+    return code;
 }
 
 void Application::Terminate() {
     terminateRequested = true;
     // exit(), not quit(): quit() would first send every window a close event and so run the
     // close query a second time. exit() ends the message loop when control returns to it, that
-    // is after the outermost handler has returned; it does nothing while no loop is running.
-    QCoreApplication::exit(0);
+    // is after the outermost handler has returned. Before the loop runs it is not called: it
+    // would make every later modal loop (an error box) return at once.
+    if (loopRunning)
+        QCoreApplication::exit(0);
 }
 
 bool Application::Terminated() {

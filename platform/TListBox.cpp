@@ -106,8 +106,8 @@ void TListBox::keyPressEvent(QKeyEvent* event) {
     const bool commandModifier =
         event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const QString text = event->text();
-    const bool typed = event->key() == Qt::Key_Backspace ||
-                       (!text.isEmpty() && text.at(0).isPrint() && event->key() != Qt::Key_Space);
+    const bool typed =
+        event->key() == Qt::Key_Backspace || (!text.isEmpty() && text.at(0).isPrint());
     if (typed && !commandModifier) {
         TypeAhead(event);
         event->accept();

@@ -1,0 +1,463 @@
+// The window-library stand-in: the event rules of the edit field, the list box, the spinner and
+// the button, the focus rule, the close path and the error report, on real Qt widgets.
+#include "platform/Application.h"
+#include "platform/Errors.h"
+#include "platform/TButton.h"
+#include "platform/TEdit.h"
+#include "platform/TForm.h"
+#include "platform/TListBox.h"
+#include "platform/TUpDown.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace tambrix {
+namespace {
+
+// A window with one of each control, shown unless a test says otherwise.
+class ControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application::ClearTerminate();
+        form = std::make_unique<TForm>();
+        form->SetBounds(100, 100, 400, 300);
+        edit = new TEdit(form->Client(), "20");
+        edit->setGeometry(10, 10, 60, 30);
+        spinner = new TUpDown(form->Client());
+        spinner->setGeometry(70, 10, 24, 30);
+        spinner->SetRange(20, 400);
+        spinner->SetIncrement(10);
+        spinner->SetPosition(20);
+        spinner->SetAssociate(edit);
+        list = new TListBox(form->Client());
+        list->setGeometry(10, 50, 150, 185);
+        for (const char* entry :
+             {"Alapértelmezett", "fa.wav", "Pattogó.wav", "pc2.wav", "PC hangszóró"})
+            list->Items().Add(entry);
+        button = new TButton(form->Client(), "&Start");
+        button->setGeometry(200, 10, 92, 28);
+        other = new TButton(form->Client(), "Á&llj");
+        other->setGeometry(200, 50, 92, 28);
+        form->SetTabOrder({button, other, list, edit, spinner});
+        edit->OnChange = [this] { changes.push_back(edit->Text()); };
+        list->OnClick = [this] { clicks.push_back(list->ItemIndex()); };
+    }
+
+    void ShowWindow() {
+        form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    static void Type(QWidget* widget, const QString& text) {
+        for (const QChar c : text)
+            QTest::keyClick(widget, c.toLatin1() ? c.toLatin1() : 'x', Qt::NoModifier);
+    }
+
+    std::unique_ptr<TForm> form;
+    TEdit* edit = nullptr;
+    TUpDown* spinner = nullptr;
+    TListBox* list = nullptr;
+    TButton* button = nullptr;
+    TButton* other = nullptr;
+    std::vector<std::string> changes;
+    std::vector<int> clicks;
+};
+
+// What an error box showed; the box is closed with its OK button.
+struct ShownBox {
+    int count = 0;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    std::vector<QMessageBox::StandardButton> buttons;
+};
+
+// Watches for error boxes and closes each with OK, recording the last one.
+class BoxCloser {
+public:
+    BoxCloser() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            ++shown.count;
+            shown.title = box->windowTitle();
+            shown.text = box->text();
+            shown.icon = box->icon();
+            shown.buttons.clear();
+            for (QAbstractButton* b : box->buttons())
+                shown.buttons.push_back(box->standardButton(b));
+            box->button(QMessageBox::Ok)->click();
+        });
+        timer_.start(10);
+    }
+    ShownBox shown;
+
+private:
+    QTimer timer_;
+};
+
+// --- the edit field -------------------------------------------------------------------------
+
+TEST_F(ControlsTest, AProgramWriteRaisesTheChangeEventOnlyForADifferentText) {
+    // Also while the window has never been shown.
+    edit->SetText("20");
+    EXPECT_TRUE(changes.empty());
+    edit->SetText("100");
+    edit->SetText("100");
+    EXPECT_EQ(changes, (std::vector<std::string>{"100"}));
+    edit->SetText("");
+    EXPECT_EQ(changes.size(), 2u);
+    EXPECT_EQ(edit->Text(), "");
+}
+
+TEST_F(ControlsTest, TheHandlerHasRunWhenTheWriteReturnsAndItsErrorReachesTheWriter) {
+    std::string seen;
+    edit->OnChange = [&] { seen = edit->Text(); };
+    edit->SetText("55");
+    EXPECT_EQ(seen, "55");
+    edit->OnChange = [] { throw EInOutError(5); };
+    EXPECT_THROW(edit->SetText("56"), EInOutError);
+    EXPECT_EQ(edit->Text(), "56");
+}
+
+TEST_F(ControlsTest, TypingRaisesOneChangeEventPerChange) {
+    ShowWindow();
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->setCursorPosition(2);
+    QTest::keyClick(edit, '5');
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Home); // moves the cursor only
+    EXPECT_EQ(changes, (std::vector<std::string>{"205", "20"}));
+}
+
+TEST_F(ControlsTest, AReadOnlyFieldTakesNoTypingButTheProgramsWrites) {
+    edit->SetReadOnly(true);
+    ShowWindow();
+    edit->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(edit, 'x');
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_TRUE(changes.empty());
+    edit->SetText("Alapértelmezett");
+    EXPECT_EQ(changes, (std::vector<std::string>{"Alapértelmezett"}));
+}
+
+TEST_F(ControlsTest, BytesThatAreNoUtf8AreReadBackUnchanged) {
+    const std::string name = "f\xE1j\xFF.wav"; // Windows-1250 bytes, not UTF-8
+    edit->SetText(name);
+    EXPECT_EQ(edit->Text(), name);
+    list->Items().Add(name);
+    EXPECT_EQ(list->Items()[5], name);
+}
+
+TEST_F(ControlsTest, TheWholeTextIsSelectedWhenTheFocusComesFromTheKeyboard) {
+    ShowWindow();
+    button->setFocus();
+    edit->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(edit->hasSelectedText());
+    button->setFocus();
+    edit->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(edit->selectedText(), "20");
+    button->setFocus();
+    edit->SetFocus();
+    EXPECT_EQ(edit->selectedText(), "20");
+}
+
+// --- the list box ---------------------------------------------------------------------------
+
+TEST_F(ControlsTest, ListItemsAndTheirErrors) {
+    EXPECT_EQ(list->Items().Count(), 5);
+    EXPECT_EQ(list->Items()[2], "Pattogó.wav");
+    for (int index : {5, -1, 1000}) {
+        try {
+            (void)list->Items()[index];
+            ADD_FAILURE() << index;
+        } catch (const EListError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "List index out of bounds (" + std::to_string(index) + ")");
+        }
+    }
+    list->SetItemIndex(3);
+    list->Items().Clear();
+    EXPECT_EQ(list->Items().Count(), 0);
+    EXPECT_EQ(list->ItemIndex(), -1);
+    list->Items().Add("a");
+    list->Items().Add("b");
+    EXPECT_EQ(list->Items()[1], "b"); // in the order added, not sorted
+    EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(ControlsTest, WritingItemIndexNeverRaisesAClick) {
+    for (bool shown : {false, true}) {
+        if (shown)
+            ShowWindow();
+        for (int index : {0, 2, 2, 4, -1, 7, 1}) {
+            list->SetItemIndex(index);
+            EXPECT_EQ(list->ItemIndex(), index >= 0 && index < 5 ? index : -1);
+        }
+    }
+    list->SetFocus(); // the first focus-in of a list makes an entry current in Qt
+    EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(ControlsTest, TheUsersMouseAndNavigationKeysRaiseTheClick) {
+    ShowWindow();
+    list->SetItemIndex(0);
+    const QRect second = list->visualItemRect(list->item(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(clicks, (std::vector<int>{1}));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center()); // selected already
+    EXPECT_EQ(clicks, (std::vector<int>{1, 1}));
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {},
+                      list->visualItemRect(list->item(3)).center());
+    EXPECT_EQ(list->ItemIndex(), 1);
+
+    clicks.clear();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_End);
+    QTest::keyClick(list, Qt::Key_End); // nothing moves: no click
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(clicks, (std::vector<int>{2, 4, 0}));
+}
+
+TEST_F(ControlsTest, TypeAheadSelectsTheFirstEntryWithThePrefixAndClicks) {
+    ShowWindow();
+    list->SetFocus();
+    const int pause = TListBox::kTypeAheadPauseMs + 50;
+
+    QTest::keyClick(list, 'p'); // "Pattogó.wav", letter case ignored
+    EXPECT_EQ(clicks, (std::vector<int>{2}));
+    QTest::qWait(pause);
+    QTest::keyClick(list, 'P'); // selected already: clicks again
+    EXPECT_EQ(clicks, (std::vector<int>{2, 2}));
+
+    QTest::keyClick(list, 'c'); // "pc" within 500 ms: "pc2.wav"
+    QTest::keyClick(list, ' '); // "pc ": "PC hangszóró"
+    EXPECT_EQ(clicks, (std::vector<int>{2, 2, 3, 4}));
+    QTest::keyClick(list, Qt::Key_Backspace); // back to "pc"
+    EXPECT_EQ(clicks.back(), 3);
+
+    QTest::qWait(pause);
+    clicks.clear();
+    QTest::keyClick(list, 'z'); // no entry: selection stays, no click
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_EQ(list->ItemIndex(), 3);
+
+    QTest::qWait(pause);
+    QTest::keyClick(list, 'f');
+    QTest::keyClick(list, Qt::Key_Backspace); // the prefix is empty: the first entry
+    EXPECT_EQ(clicks, (std::vector<int>{1, 0}));
+}
+
+TEST_F(ControlsTest, TypeAheadInAnEmptyListRaisesNothing) {
+    ShowWindow();
+    list->Items().Clear();
+    list->SetFocus();
+    QTest::keyClick(list, 'a');
+    QTest::keyClick(list, Qt::Key_Backspace);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_TRUE(clicks.empty());
+}
+
+// --- the spinner ----------------------------------------------------------------------------
+
+TEST_F(ControlsTest, ASpinnerStepStaysWithinItsRangeAndWritesTheField) {
+    struct Case {
+        const char* field;
+        int direction;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"20", +1, "30"},   {"30", -1, "20"},   {"400", +1, "400"},  {"20", -1, "20"},
+        {"395", +1, "400"}, {"125", +1, "135"}, {"1000", -1, "400"}, {"5", +1, "20"},
+        {" 90", +1, "100"}, {"-30", +1, "20"},  {"", +1, "30"},      {"abc", -1, "20"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + (c.direction > 0 ? " up" : " down"));
+        spinner->SetPosition(20);
+        edit->SetText(c.field);
+        changes.clear();
+        spinner->Step(c.direction);
+        EXPECT_EQ(edit->Text(), c.after);
+        // One change event when the text changed, none when it did not.
+        EXPECT_EQ(changes.size(), std::string(c.field) == c.after ? 0u : 1u);
+    }
+}
+
+TEST_F(ControlsTest, TheArrowsAndTheUpAndDownKeysStepTheSpinner) {
+    ShowWindow();
+    QTest::mouseClick(spinner->UpButton(), Qt::LeftButton);
+    QTest::mouseClick(spinner->UpButton(), Qt::LeftButton);
+    QTest::mouseClick(spinner->DownButton(), Qt::LeftButton);
+    EXPECT_EQ(changes, (std::vector<std::string>{"30", "40", "30"}));
+    EXPECT_FALSE(spinner->UpButton()->hasFocus());
+
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Up);
+    QTest::keyClick(edit, Qt::Key_Up);
+    QTest::keyClick(edit, Qt::Key_Down);
+    EXPECT_EQ(edit->Text(), "40");
+    EXPECT_EQ(changes.size(), 6u);
+}
+
+TEST_F(ControlsTest, HoldingAnArrowRepeatsTheStepOfTenUpToTheBound) {
+    ShowWindow();
+    edit->SetText("300");
+    changes.clear();
+    QTest::mousePress(spinner->UpButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edit->Text() == "400"; }, 10000));
+    QTest::qWait(300); // held on at the bound
+    QTest::mouseRelease(spinner->UpButton(), Qt::LeftButton);
+    std::vector<std::string> expected;
+    for (int value = 310; value <= 400; value += 10)
+        expected.push_back(std::to_string(value));
+    EXPECT_EQ(changes, expected);
+}
+
+TEST_F(ControlsTest, MakingTheSpinnersWindowWritesItsPositionIntoTheField) {
+    edit->SetText("90");
+    changes.clear();
+    form->OnShow = [&] { changes.push_back("OnShow " + edit->Text()); };
+    ShowWindow();
+    EXPECT_EQ(changes, (std::vector<std::string>{"20", "OnShow 20"}));
+}
+
+// --- the button -----------------------------------------------------------------------------
+
+TEST_F(ControlsTest, ClickRunsTheHandlerAtOnceAndItsErrorReachesTheCaller) {
+    int runs = 0;
+    button->OnClick = [&] { ++runs; };
+    button->Click();
+    EXPECT_EQ(runs, 1);
+    button->OnClick = [] { throw EListError("Unable to insert a line"); };
+    EXPECT_THROW(button->Click(), EListError);
+}
+
+TEST_F(ControlsTest, AcceleratorIsTheLetterAfterTheAmpersand) {
+    EXPECT_EQ(button->Accelerator(), QChar('S'));
+    EXPECT_EQ(other->Accelerator(), QChar('l'));
+    other->SetCaption("A&&B");
+    EXPECT_TRUE(other->Accelerator().isNull());
+}
+
+// --- focus and the window -------------------------------------------------------------------
+
+TEST_F(ControlsTest, FocusNeedsAVisibleWindowAndAnEnabledControl) {
+    const auto expectError = [](const std::function<void()>& focus) {
+        try {
+            focus();
+            ADD_FAILURE() << "no exception";
+        } catch (const EInvalidOperation& error) {
+            EXPECT_STREQ(error.what(), "Cannot focus a disabled or invisible window");
+        }
+    };
+    expectError([&] { button->SetFocus(); });
+    expectError([&] { list->SetFocus(); });
+    ShowWindow();
+    button->SetFocus();
+    EXPECT_TRUE(button->hasFocus());
+    other->setEnabled(false);
+    expectError([&] { other->SetFocus(); });
+}
+
+TEST_F(ControlsTest, FocusMovedByOnShowIsKeptWhenTheWindowAppears) {
+    form->SetActiveControl(other);
+    form->OnShow = [&] {
+        EXPECT_FALSE(form->isVisible());
+        list->SetFocus();
+        button->SetFocus();
+    };
+    ShowWindow();
+    EXPECT_TRUE(button->hasFocus());
+}
+
+TEST_F(ControlsTest, EveryCloseAttemptRunsTheCloseQueryOnce) {
+    ShowWindow();
+    int queries = 0;
+    bool refuse = true;
+    form->OnCloseQuery = [&](bool& canClose) {
+        ++queries;
+        if (refuse)
+            throw EInOutError(5);
+        canClose = true;
+    };
+    {
+        BoxCloser closer;
+        form->close(); // the close box
+        EXPECT_EQ(queries, 1);
+        EXPECT_EQ(closer.shown.count, 1);
+        EXPECT_EQ(closer.shown.text, "File access denied.");
+    }
+    EXPECT_FALSE(Application::Terminated());
+    EXPECT_TRUE(form->isVisible());
+
+    refuse = false;
+    form->Close(); // the program's own request, e.g. Exit
+    EXPECT_EQ(queries, 2);
+    EXPECT_TRUE(Application::Terminated());
+    EXPECT_TRUE(form->isVisible()); // stays on the screen until the program ends
+}
+
+// --- the error report -----------------------------------------------------------------------
+
+TEST(ErrorReport, TheBoxHasTheErrorIconOneOkTheMessageAndTheProgramsTitle) {
+    BoxCloser closer;
+    bool after = false;
+    Application::Guard([&] {
+        throw EInOutError(5);
+        after = true;
+    });
+    EXPECT_FALSE(after);
+    ASSERT_EQ(closer.shown.count, 1);
+    EXPECT_EQ(closer.shown.title.toStdString(), Application::Title());
+    EXPECT_EQ(closer.shown.title, "controls_test");
+    EXPECT_EQ(closer.shown.text, "File access denied.");
+    EXPECT_EQ(closer.shown.icon, QMessageBox::Critical);
+    EXPECT_EQ(closer.shown.buttons, (std::vector<QMessageBox::StandardButton>{QMessageBox::Ok}));
+
+    // Any exception is reported; none escapes the guard.
+    Application::Guard([] { throw std::runtime_error("<b>plain</b>"); });
+    EXPECT_EQ(closer.shown.count, 2);
+    EXPECT_EQ(closer.shown.text, "<b>plain</b>.");
+}
+
+TEST(ErrorReport, AFullStopIsAddedWhenTheLastCharacterComesAfterIt) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"File access denied", "File access denied."},
+        {"Invalid floating point operation", "Invalid floating point operation."},
+        {"Already ends.", "Already ends."},
+        {"List index out of bounds (5)", "List index out of bounds (5)"}, // ')' < '.'
+        {"Ends in a comma,", "Ends in a comma,"},
+        {"Ends in a hyphen-", "Ends in a hyphen-"},
+        {"Ends in a slash/", "Ends in a slash/."},
+        {"I/O error 112", "I/O error 112."},
+        {"Hangszóró", "Hangszóró."},
+        {"", ""},
+    };
+    for (const auto& [message, text] : cases)
+        EXPECT_EQ(Application::ErrorText(message), text) << message;
+}
+
+TEST(ErrorReport, TheTitleIsTheProgramFilesNameCutAtItsFirstDot) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/opt/tambrix/tambrix", "tambrix"},
+        {"C:/Program Files/TAMB.EXE", "Tamb"},
+        {"/usr/bin/Tambrix.Old.exe", "Tambrix"},
+        {"/home/a.b/MyProgram", "Myprogram"},
+        {"/x/ÉKEZETES.bin", "Ékezetes"},
+        {"/x/.hidden", ""},
+        {"", ""},
+    };
+    for (const auto& [path, title] : cases)
+        EXPECT_EQ(Application::TitleFromPath(path), title) << path;
+}
+
+} // namespace
+} // namespace tambrix
