@@ -79,6 +79,7 @@ void RunAt(int tempo, double seconds) {
     const long double worst = *std::max_element(lateUs.begin(), lateUs.end());
     std::vector<long double> sorted = lateUs;
     std::sort(sorted.begin(), sorted.end());
+    const long double median = sorted[sorted.size() / 2];
     const long double p99 = sorted[static_cast<std::size_t>(0.99 * (sorted.size() - 1))];
     const int over50 = static_cast<int>(
         std::count_if(lateUs.begin(), lateUs.end(), [](long double v) { return v > 50.0L; }));
@@ -87,10 +88,11 @@ void RunAt(int tempo, double seconds) {
                 static_cast<double>(period), static_cast<long long>(CoarseWaitMs(state.BeatPeriod)),
                 seconds);
     std::printf("  beats %d\n", state.BeatCount);
-    std::printf("  lateness vs ideal period (us): mean %.3f  sd %.3f  p99 %.3f  worst %.3f  "
-                "beats over 50 us: %d\n",
-                static_cast<double>(mean), static_cast<double>(sd), static_cast<double>(p99),
-                static_cast<double>(worst), over50);
+    std::printf(
+        "  lateness vs ideal period (us): mean %.3f  sd %.3f  median %.3f  p99 %.3f  worst %.3f  "
+        "beats over 50 us: %d\n",
+        static_cast<double>(mean), static_cast<double>(sd), static_cast<double>(median),
+        static_cast<double>(p99), static_cast<double>(worst), over50);
     std::printf("  readout '%s' against set tempo %d (exact measured %.6f)\n",
                 window.readout.c_str(), tempo,
                 static_cast<double>(MeasuredTempo(state.RunStart, state.RunEnd,
