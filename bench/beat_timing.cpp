@@ -1,0 +1,418 @@
+// Beat timing through the real sound path.
+//
+// Reads the recording of the output (raw float32 mono samples, e.g. parec from the sink's
+// monitor) on standard input; the recorder must be running before this program starts, since
+// the device is opened only once the first recorded samples arrive. Then it runs the real beat
+// loop with the real sound service at 120 and 400 per minute, each with the sample-accurate
+// placement and again without it (start at the next buffer), finds the onsets in the recording
+// and prints the figures. bench/beat_timing.sh sets up the PulseAudio server and the recorder.
+//
+//   bench_beat_timing [--seconds S] [--rate R] [--pulse-log FILE] [--latency-ms L]
+//                     [--buffer FRAMES]
+
+#include "engine/BeatLoop.h"
+#include "engine/MetronomeState.h"
+#include "engine/RunHooks.h"
+#include "engine/Tempo.h"
+#include "platform/SoundService.h"
+#include "platform/SteadyClock.h"
+#include "sound/BeatOutput.h"
+#include "sound/EmbeddedClick.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <numeric>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace tambrix;
+
+namespace {
+
+struct Options {
+    double seconds = 30.0;
+    int recordRate = 48000;
+    double latencyMs = 40.0;
+    int bufferFrames = 512;
+    std::string pulseLog;
+};
+
+// Reads the recording from standard input and notes when each piece arrived.
+class Recorder {
+public:
+    Recorder(Clock& clock, int rate) : clock_(clock), rate_(rate) {
+        samples_.reserve(std::size_t(rate) * 600);
+        thread_ = std::thread([this] { Loop(); });
+    }
+    ~Recorder() { Stop(); }
+
+    void WaitForData() {
+        while (!started_.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    void Stop() {
+        stop_.store(true);
+        if (thread_.joinable())
+            thread_.join();
+    }
+    // The counter reading at which recorded sample 0 was heard: the earliest that every piece's
+    // arrival allows (a piece arrives after its last sample was heard).
+    double StartReading(double frequency) const {
+        double best = INFINITY;
+        for (const auto& [end, arrival] : arrivals_)
+            best = std::min(best, double(arrival) - double(end) / rate_ * frequency);
+        return best;
+    }
+    const std::vector<float>& Samples() const { return samples_; }
+    bool Ended() const { return ended_.load(); }
+
+private:
+    void Loop() {
+        std::vector<char> buffer(4096);
+        std::size_t carry = 0;
+        while (!stop_.load()) {
+            const ssize_t n = ::read(0, buffer.data() + carry, buffer.size() - carry);
+            const std::int64_t now = clock_.Counter();
+            if (n <= 0) {
+                ended_.store(true);
+                return;
+            }
+            const std::size_t have = carry + std::size_t(n);
+            const std::size_t whole = have / sizeof(float);
+            const std::size_t at = samples_.size();
+            samples_.resize(at + whole);
+            std::memcpy(samples_.data() + at, buffer.data(), whole * sizeof(float));
+            carry = have - whole * sizeof(float);
+            std::memmove(buffer.data(), buffer.data() + whole * sizeof(float), carry);
+            arrivals_.emplace_back(samples_.size(), now);
+            started_.store(true);
+        }
+    }
+
+    Clock& clock_;
+    int rate_;
+    std::vector<float> samples_;
+    std::vector<std::pair<std::size_t, std::int64_t>> arrivals_;
+    std::atomic<bool> started_{false}, stop_{false}, ended_{false};
+    std::thread thread_;
+};
+
+// Ends the run once its time is up; nothing else is serviced.
+class TimedPump : public EventPump {
+public:
+    TimedPump(Clock& clock, MetronomeState& state, std::int64_t end)
+        : clock_(clock), state_(state), end_(end) {}
+    void ProcessMessages() override {
+        if (clock_.Counter() >= end_)
+            state_.StopRequested = true;
+    }
+
+private:
+    Clock& clock_;
+    MetronomeState& state_;
+    std::int64_t end_;
+};
+
+class BenchHooks : public RunHooks {
+public:
+    BenchHooks(Clock& clock, MetronomeState& state, BeatSound& sound, std::string tempo)
+        : clock_(clock), state_(state), sound_(sound), tempo_(std::move(tempo)) {
+        readings.reserve(100000);
+        costs.reserve(100000);
+    }
+    std::string TempoText() override { return tempo_; }
+    void SetReadout(const std::string& text) override { readout = text; }
+    void FocusStopButton() override {}
+    void SoundOneBeat(std::int64_t beatReading) override {
+        const std::int64_t before = clock_.Counter();
+        tambrix::SoundOneBeat(state_, sound_, beatReading);
+        costs.push_back(clock_.Counter() - before);
+        readings.push_back(beatReading);
+    }
+
+    std::vector<std::int64_t> readings;
+    std::vector<std::int64_t> costs;
+    std::string readout;
+
+private:
+    Clock& clock_;
+    MetronomeState& state_;
+    BeatSound& sound_;
+    std::string tempo_;
+};
+
+struct RunResult {
+    int tempo = 0;
+    bool exact = true;
+    double period = 0.0;
+    std::vector<std::int64_t> readings, costs;
+    std::int64_t start = 0, end = 0;
+    Mixer::Stats before, after;
+    long underruns = -1;
+    std::string readout;
+};
+
+long CountUnderruns(const std::string& log, std::uintmax_t from, std::uintmax_t to) {
+    if (log.empty())
+        return -1;
+    std::ifstream in(log, std::ios::binary);
+    in.seekg(std::streamoff(from));
+    std::string text(std::size_t(to - from), '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(std::size_t(in.gcount()));
+    // The server notes each time a stream ran dry (at its debug level).
+    long count = 0;
+    for (const char* mark : {"Implicit underrun of", "Underrun on"})
+        for (std::size_t at = 0; (at = text.find(mark, at)) != std::string::npos; ++at)
+            ++count;
+    return count;
+}
+
+std::uintmax_t LogSize(const std::string& log) {
+    if (log.empty())
+        return 0;
+    std::ifstream in(log, std::ios::binary | std::ios::ate);
+    return in ? std::uintmax_t(in.tellg()) : 0;
+}
+
+struct Spread {
+    double mean = 0, sd = 0, worst = 0, median = 0;
+};
+
+Spread SpreadOf(const std::vector<double>& v) {
+    Spread s;
+    if (v.empty())
+        return s;
+    s.mean = std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+    double sq = 0;
+    for (double x : v) {
+        sq += (x - s.mean) * (x - s.mean);
+        s.worst = std::max(s.worst, std::abs(x - s.mean));
+    }
+    s.sd = std::sqrt(sq / double(v.size()));
+    std::vector<double> sorted = v;
+    std::sort(sorted.begin(), sorted.end());
+    s.median = sorted[sorted.size() / 2];
+    return s;
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, std::size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+// Onsets: the first sample above `threshold` after at least `quietSamples` of near silence,
+// refined to a fraction of a sample by linear interpolation.
+std::vector<double> FindOnsets(const std::vector<float>& x, int quietSamples) {
+    constexpr float threshold = 0.1f, quiet = 0.02f;
+    std::vector<double> onsets;
+    int silent = 0;
+    for (std::size_t i = 1; i < x.size(); ++i) {
+        const float a = std::abs(x[i]);
+        if (a >= threshold && silent >= quietSamples) {
+            const float b = std::abs(x[i - 1]);
+            onsets.push_back(double(i) - double(a - threshold) / double(std::max(a - b, 1e-9f)));
+            silent = 0;
+        }
+        silent = a < quiet ? silent + 1 : 0;
+    }
+    return onsets;
+}
+
+struct Analysis {
+    std::size_t onsets = 0;
+    Spread intervals, readingIntervals, residual, delay;
+    double medianAbsDeviation = 0;
+    double costMedian = 0, costP99 = 0;
+};
+
+Analysis Analyse(const RunResult& run, const std::vector<double>& allOnsets, double t0,
+                 double frequency, int rate) {
+    Analysis a;
+    const double msPerCount = 1000.0 / frequency;
+    // The onsets heard from this run: from the first beat to shortly after the last.
+    std::vector<double> onsets;
+    for (double s : allOnsets) {
+        const double t = t0 + s / rate * frequency;
+        if (t >= double(run.readings.front()) && t <= double(run.readings.back()) + 0.5 * frequency)
+            onsets.push_back(s);
+    }
+    a.onsets = onsets.size();
+    const std::size_t n = std::min(onsets.size(), run.readings.size());
+
+    std::vector<double> intervals, readingIntervals, delays, costs;
+    for (std::size_t k = 1; k < onsets.size(); ++k)
+        intervals.push_back((onsets[k] - onsets[k - 1]) * 1000.0 / rate);
+    for (std::size_t k = 1; k < run.readings.size(); ++k)
+        readingIntervals.push_back(double(run.readings[k] - run.readings[k - 1]) * msPerCount -
+                                   run.period * 1000.0);
+    a.intervals = SpreadOf(intervals);
+    a.readingIntervals = SpreadOf(readingIntervals);
+    std::vector<double> absDev;
+    for (double v : intervals)
+        absDev.push_back(std::abs(v - a.intervals.mean));
+    a.medianAbsDeviation = Percentile(absDev, 0.5);
+
+    if (n == run.readings.size() && n == onsets.size() && n >= 3) {
+        // Straight line through (reading, onset sample): what is left is what the sound path adds.
+        double mx = 0, my = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            mx += double(run.readings[k] - run.readings[0]);
+            my += onsets[k];
+        }
+        mx /= double(n);
+        my /= double(n);
+        double sxy = 0, sxx = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            const double dx = double(run.readings[k] - run.readings[0]) - mx;
+            sxy += dx * (onsets[k] - my);
+            sxx += dx * dx;
+        }
+        const double slope = sxy / sxx;
+        std::vector<double> residual;
+        for (std::size_t k = 0; k < n; ++k) {
+            const double fit = my + slope * (double(run.readings[k] - run.readings[0]) - mx);
+            residual.push_back((onsets[k] - fit) * 1000.0 / rate);
+            delays.push_back((t0 + onsets[k] / rate * frequency - double(run.readings[k])) *
+                             msPerCount);
+        }
+        a.residual = SpreadOf(residual);
+        a.delay = SpreadOf(delays);
+    }
+    for (std::int64_t c : run.costs)
+        costs.push_back(double(c) * 1e6 / frequency);
+    a.costMedian = Percentile(costs, 0.5);
+    a.costP99 = Percentile(costs, 0.99);
+    return a;
+}
+
+void Sleep(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string key = argv[i];
+        if (key == "--seconds")
+            o.seconds = std::atof(argv[i + 1]);
+        else if (key == "--rate")
+            o.recordRate = std::atoi(argv[i + 1]);
+        else if (key == "--pulse-log")
+            o.pulseLog = argv[i + 1];
+        else if (key == "--latency-ms")
+            o.latencyMs = std::atof(argv[i + 1]);
+        else if (key == "--buffer")
+            o.bufferFrames = std::atoi(argv[i + 1]);
+    }
+    if (::isatty(0)) {
+        std::fprintf(
+            stderr, "bench_beat_timing: pipe the recording (raw float32 mono) into standard input; "
+                    "bench/beat_timing.sh does that\n");
+        return 2;
+    }
+
+    SteadyClock clock;
+    const double frequency = double(clock.CounterFrequency());
+    Recorder recorder(clock, o.recordRate);
+    recorder.WaitForData();
+
+    SoundServiceOptions so;
+    so.latencySeconds = o.latencyMs / 1000.0;
+    so.bufferFrames = o.bufferFrames;
+    auto service = SoundService::Open(clock, so);
+    if (!service->HasDevice()) {
+        std::fprintf(stderr, "bench_beat_timing: no audio device\n");
+        return 1;
+    }
+    std::printf("device: %d Hz, %d channels, %d frames per buffer; fixed latency %.1f ms; "
+                "PULSE_LATENCY_MSEC=%s\n",
+                service->Rate(), service->Channels(), service->BufferFrames(), o.latencyMs,
+                std::getenv("PULSE_LATENCY_MSEC") ? std::getenv("PULSE_LATENCY_MSEC") : "-");
+    MetronomeState state;
+    LocateDefaultSound(state);
+    service->SoundForImage(state.DefaultSound); // decoded before the first beat
+    Sleep(5.0);                                 // the frame clock settles
+
+    std::vector<RunResult> runs;
+    for (const bool exact : {true, false}) {
+        for (const int tempo : {120, 400}) {
+            RunResult r;
+            r.tempo = tempo;
+            r.exact = exact;
+            service->SetExactPlacement(exact);
+            ApplyStartValue(state);
+            BenchHooks hooks(clock, state, *service, std::to_string(tempo));
+            r.start = clock.Counter();
+            TimedPump pump(clock, state, r.start + std::int64_t(o.seconds * frequency));
+            r.before = service->Stats();
+            const std::uintmax_t logFrom = LogSize(o.pulseLog);
+            RunBeats(state, Seams{&clock, &pump, service.get()}, hooks);
+            r.end = clock.Counter();
+            Sleep(1.5); // the last beat is heard; a gap between runs
+            r.after = service->Stats();
+            r.underruns = CountUnderruns(o.pulseLog, logFrom, LogSize(o.pulseLog));
+            r.period = state.BeatPeriod;
+            r.readings = std::move(hooks.readings);
+            r.costs = std::move(hooks.costs);
+            r.readout = hooks.readout;
+            runs.push_back(std::move(r));
+        }
+    }
+    recorder.Stop();
+    service.reset();
+
+    const double t0 = recorder.StartReading(frequency);
+    const auto onsets = FindOnsets(recorder.Samples(), o.recordRate / 20);
+    std::printf("recorded %.1f s, %zu onsets\n\n", double(recorder.Samples().size()) / o.recordRate,
+                onsets.size());
+
+    std::vector<Analysis> results;
+    for (const RunResult& r : runs) {
+        const Analysis a = Analyse(r, onsets, t0, frequency, o.recordRate);
+        results.push_back(a);
+        std::printf("%d per minute, %s placement (readout %s)\n", r.tempo,
+                    r.exact ? "sample-accurate" : "next-buffer", r.readout.c_str());
+        std::printf("  beats %zu, onsets heard %zu\n", r.readings.size(), a.onsets);
+        std::printf("  recorded intervals: mean %.4f ms, sd %.4f ms, worst deviation %.4f ms, "
+                    "median deviation "
+                    "%.4f ms, median - mean %.4f ms\n",
+                    a.intervals.mean, a.intervals.sd, a.intervals.worst, a.medianAbsDeviation,
+                    a.intervals.median - a.intervals.mean);
+        std::printf("  beat readings: lateness mean %.4f ms, sd %.4f ms, worst deviation %.4f ms\n",
+                    a.readingIntervals.mean, a.readingIntervals.sd, a.readingIntervals.worst);
+        std::printf("  added by the sound path (fit residual): sd %.4f ms, worst %.4f ms\n",
+                    a.residual.sd, a.residual.worst);
+        std::printf("  reading to onset: median %.1f ms, from %.1f to %.1f ms\n", a.delay.median,
+                    a.delay.mean - a.delay.worst, a.delay.mean + a.delay.worst);
+        std::printf("  play request: median %.2f us, 99th percentile %.2f us\n", a.costMedian,
+                    a.costP99);
+        std::printf("  underruns (server log): %ld; late requests %llu, dropped %llu, clock resets "
+                    "%llu\n\n",
+                    r.underruns, (unsigned long long)(r.after.late - r.before.late),
+                    (unsigned long long)(r.after.dropped - r.before.dropped),
+                    (unsigned long long)(r.after.resyncs - r.before.resyncs));
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Analysis& on = results[i];
+        const Analysis& off = results[i + 2];
+        std::printf("gain at %d per minute: residual sd %.4f -> %.4f ms (x%.0f), worst %.4f -> "
+                    "%.4f ms (x%.0f)\n",
+                    runs[i].tempo, off.residual.sd, on.residual.sd,
+                    off.residual.sd / std::max(on.residual.sd, 1e-9), off.residual.worst,
+                    on.residual.worst, off.residual.worst / std::max(on.residual.worst, 1e-9));
+    }
+    return 0;
+}
