@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The real program in a real X window (Xvfb), driven with xdotool as a person would: the window
+# maps at its place and size, Start and Stop run the metronome and the readout then shows the
+# measured tempo, and Exit ends the program.
+# Usage: window_e2e.sh <tambrix executable> <read_readout helper>
+# Exit code 77 (skipped) only when no virtual display can be started.
+set -euo pipefail
+
+binary="$1"
+read_readout="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=xvfb.sh
+source "$here/xvfb.sh"
+
+for tool in xdotool convert import; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
+done
+
+work="$(mktemp -d)"
+app_pid=""
+cleanup() {
+    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+    stop_xvfb
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+if ! start_xvfb; then
+    echo "SKIP: no virtual X display could be started (Xvfb), so the window cannot be shown"
+    exit 77
+fi
+
+# The program runs from a folder of its own, so its files stay there.
+cp "$binary" "$work/tambrix"
+export SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
+"$work/tambrix" >"$work/out.log" 2>&1 &
+app_pid=$!
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- program output:"
+    cat "$work/out.log" || true
+    exit 1
+}
+
+window=$(find_main_window) || fail "the main window did not appear"
+geometry=$(xdotool getwindowgeometry "$window")
+echo "$geometry"
+grep -q "Position: 193,110" <<<"$geometry" || fail "window not at 193,110"
+grep -q "Geometry: 444x278" <<<"$geometry" || fail "window not 444x278"
+
+# Dark pixels in the readout's area (client 174,150; room for "120.0" and more).
+readout_ink() {
+    import -window "$window" -crop 60x16+174+150 +repage "$work/readout.png" 2>/dev/null
+    convert "$work/readout.png" -colorspace Gray -threshold 50% -negate -format '%[fx:mean*w*h]' info:
+}
+# Client coordinates of a button's centre.
+click_at() {
+    xdotool mousemove --window "$window" "$1" "$2" click 1
+}
+
+before=$(readout_ink)
+[ "${before%.*}" -eq 0 ] || fail "the readout is not empty before a run ($before dark pixels)"
+
+# 120 per minute: three steps of the spinner's upper arrow from the start-up tempo 90.
+for _ in 1 2 3; do
+    click_at 229 116
+    sleep 0.1
+done
+click_at 366 126 # Start
+sleep 1.3
+click_at 366 166 # Stop
+sleep 1.2
+
+after=$(readout_ink)
+[ "${after%.*}" -gt 20 ] || fail "the readout shows nothing after Stop"
+
+# Which tempo does it show? Read off the screen by matching rendered captions.
+import -window "$window" "$work/window.png" 2>/dev/null
+shown=$("$read_readout" "$work/window.png" 174 150 2>/dev/null) ||
+    fail "the readout shows no tempo"
+# A run keeps 120 per minute or, with whatever lateness the machine adds, a little less.
+awk -v t="$shown" 'BEGIN { exit !(t > 0 && t <= 120.0) }' ||
+    fail "the readout shows $shown, not the tempo of a run at 120 per minute"
+echo "readout: $shown"
+
+click_at 366 206 # Exit
+for _ in $(seq 50); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$app_pid" 2>/dev/null; then
+    fail "the program did not end after Exit"
+fi
+wait "$app_pid" && status=0 || status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+echo "PASS"
