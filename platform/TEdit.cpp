@@ -4,11 +4,13 @@
 #include "platform/TForm.h"
 
 #include <QFocusEvent>
+#include <limits>
 
 namespace tambrix {
 
 TEdit::TEdit(QWidget* parent, const std::string& text) : QLineEdit(parent) {
     setFrame(true);
+    setMaxLength(std::numeric_limits<int>::max()); // no length limit: nothing written is cut
     setFocusPolicy(Qt::StrongFocus);
     // The field's own text (typing, undo, paste, cut) arrives here; program writes do not.
     connect(this, &QLineEdit::textChanged, this,

@@ -148,7 +148,10 @@ TEST_F(ControlsTest, AReadOnlyFieldTakesNoTypingButTheProgramsWrites) {
     EXPECT_EQ(changes, (std::vector<std::string>{"Alapértelmezett"}));
 }
 
-TEST_F(ControlsTest, BytesThatAreNoUtf8AreReadBackUnchanged) {
+TEST_F(ControlsTest, WrittenTextsAreReadBackUnchanged) {
+    const std::string longName(40000, 'a'); // no length limit
+    edit->SetText(longName);
+    EXPECT_EQ(edit->Text(), longName);
     const std::string name = "f\xE1j\xFF.wav"; // Windows-1250 bytes, not UTF-8
     edit->SetText(name);
     EXPECT_EQ(edit->Text(), name);

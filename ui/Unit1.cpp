@@ -5,6 +5,7 @@
 #include "engine/Tempo.h"
 #include "platform/Application.h"
 #include "resources/tambrix_icon.xpm"
+#include "sound/BeatOutput.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -190,15 +191,8 @@ void TForm1::FocusStopButton() {
 }
 
 void TForm1::SoundOneBeat(std::int64_t beatReading) {
-    BeatSound* sound = seams_.sound;
-    if (!sound)
-        return;
-    if (State.PcSpeakerSelected)
-        sound->Beep(beatReading);
-    else if (State.SoundFileName.empty())
-        sound->PlayImage(State.DefaultSound, beatReading);
-    else
-        sound->PlayFile(State.SoundFileName, beatReading);
+    if (seams_.sound)
+        tambrix::SoundOneBeat(State, *seams_.sound, beatReading);
 }
 
 } // namespace tambrix
