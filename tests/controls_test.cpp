@@ -381,6 +381,17 @@ TEST_F(ControlsTest, FocusMovedByOnShowIsKeptWhenTheWindowAppears) {
     EXPECT_TRUE(button->hasFocus());
 }
 
+TEST_F(ControlsTest, AnErrorInOnShowIsReportedAndTheWindowStillAppears) {
+    BoxCloser closer;
+    form->SetActiveControl(other);
+    form->OnShow = [] { throw EListError("Unable to insert a line"); };
+    ShowWindow();
+    EXPECT_EQ(closer.shown.count, 1);
+    EXPECT_EQ(closer.shown.text, "Unable to insert a line.");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(other->hasFocus());
+}
+
 TEST_F(ControlsTest, EveryCloseAttemptRunsTheCloseQueryOnce) {
     ShowWindow();
     int queries = 0;

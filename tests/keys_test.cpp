@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -188,6 +189,33 @@ TEST_F(KeysTest, StartRunsTheBeatLoopUntilStopAndShowsTheMeasuredTempo) {
     const std::string readout = form->Label2->Caption();
     EXPECT_TRUE(readout == "120,0" || readout == "119,9") << readout;
     EXPECT_EQ(Focused(), "ExitButton");
+}
+
+TEST_F(KeysTest, ExitDuringARunEndsTheProgramOnceTheRunHasSoundedItsLastBeat) {
+    int queries = 0;
+    auto query = form->OnCloseQuery;
+    form->OnCloseQuery = [&](bool& canClose) {
+        ++queries;
+        query(canClose);
+    };
+    int beatsAtQuery = -1;
+    // Exit early in the first beat's interval (90 per minute: 0.667 s), in the coarse wait.
+    pump.At(200'000'000, [&] {
+        QTest::mouseClick(form->ExitButton, Qt::LeftButton);
+        beatsAtQuery = static_cast<int>(sound.Count());
+    });
+    QTimer::singleShot(0, [&] { QTest::mouseClick(form->Button1, Qt::LeftButton); });
+    QTimer watchdog;
+    watchdog.callOnTimeout([] { QCoreApplication::exit(99); });
+    watchdog.start(20000);
+    form->hide(); // Run shows it again, as at start-up
+    const int code = Application::Run(*form);
+
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(queries, 1); // ending the program does not ask again
+    EXPECT_EQ(beatsAtQuery, 0);
+    EXPECT_EQ(sound.Count(), 1u); // the run finished its beat first
+    EXPECT_NE(form->Label2->Caption(), "");
 }
 
 } // namespace
