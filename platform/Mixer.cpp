@@ -54,44 +54,77 @@ double Mixer::FrameOfReading(std::int64_t reading) const {
                publishedPeriod_.load(std::memory_order_relaxed);
 }
 
-void Mixer::UpdateFrameClock(int frames, std::int64_t callbackReading) {
-    const double nominalPeriod = double(config_.counterFrequency) / config_.rate;
+void Mixer::UpdateFrameClock(std::int64_t callbackReading) {
+    const double frequency = double(config_.counterFrequency);
+    const double nominalPeriod = frequency / config_.rate;
     const double bufferSpan = nominalPeriod * config_.nominalFrames;
+    const std::int64_t bufferStart = framesRendered_.load(std::memory_order_relaxed);
+    const double entry = double(callbackReading - origin_);
     if (!locked_) {
         locked_ = true;
         markCount_ = 0;
+        historyCount_ = 0;
+        outlierRun_ = 0;
         origin_ = callbackReading;
         bufferTime_ = 0.0;
+        lockStart_ = 0.0;
         period_ = nominalPeriod;
-    } else {
-        const double predicted = bufferTime_ + lastFrames_ * period_;
-        const double error = double(callbackReading - origin_) - predicted;
-        // A callback far from the prediction is a stall or a burst; only an offset that lasts
-        // (the stream really moved, e.g. after an underrun) sets the clock anew.
-        const double limit = 4.0 * bufferSpan;
-        if (std::abs(error) > limit)
-            ++offsetRun_;
-        else
-            offsetRun_ = 0;
-        if (offsetRun_ * bufferSpan > 0.5 * double(config_.counterFrequency)) {
-            bufferTime_ = double(callbackReading - origin_);
-            period_ = nominalPeriod;
-            offsetRun_ = 0;
+        return;
+    }
+    const double predicted = bufferTime_ + lastFrames_ * period_;
+    history_[historyCount_ % history_.size()] = History{entry, bufferStart, predicted, period_};
+    ++historyCount_;
+
+    // The stream moved when both halves of the last 64 callbacks lie off the same way against
+    // the clock as it was before them (the device ran dry and resumed later). Single late
+    // callbacks and bursts do not: they catch up or average out.
+    if (historyCount_ >= history_.size()) {
+        const History& first = history_[historyCount_ % history_.size()];
+        const std::size_t half = history_.size() / 2;
+        double older = 0.0, newer = 0.0;
+        for (std::size_t i = 0; i < history_.size(); ++i) {
+            const History& h = history_[(historyCount_ + i) % history_.size()];
+            const double offset =
+                h.entry - (first.time + double(h.frame - first.frame) * first.period);
+            (i < half ? older : newer) += offset / double(half);
+        }
+        const double shiftLimit = std::max(0.004 * frequency, 0.5 * bufferSpan);
+        if (std::abs(older) > shiftLimit && std::abs(newer) > shiftLimit &&
+            (older > 0) == (newer > 0)) {
+            period_ = first.period;
+            bufferTime_ = first.time + double(bufferStart - first.frame) * period_ + newer;
+            historyCount_ = 0;
             markCount_ = 0;
-            resyncs_.fetch_add(1, std::memory_order_relaxed);
-        } else {
-            const double e = std::clamp(error, -limit, limit);
-            const double seconds = bufferTime_ / double(config_.counterFrequency);
-            const double omega =
-                2.0 * std::numbers::pi * Bandwidth(seconds) * config_.nominalFrames / config_.rate;
-            bufferTime_ = predicted + std::numbers::sqrt2 * omega * e;
-            period_ += omega * omega * e / config_.nominalFrames;
-            // The period never strays far from the nominal one, whatever the entry times did.
-            period_ = std::clamp(period_, 0.9 * nominalPeriod, 1.1 * nominalPeriod);
+            outlierRun_ = 0;
+            // While it locks in, this is the loop finding the stream's phase, not a move.
+            if (bufferTime_ - lockStart_ > 2.0 * frequency)
+                resyncs_.fetch_add(1, std::memory_order_relaxed);
+            lockStart_ = bufferTime_ - frequency; // lock in again, from the middle bandwidth
+            return;
         }
     }
-    lastFrames_ = frames;
 
+    // A callback far off the prediction (the audio thread was held up) is left out of the loop,
+    // unless such callbacks keep coming.
+    double error = entry - predicted;
+    if (std::abs(error) > 1.5 * bufferSpan && outlierRun_ < 16) {
+        ++outlierRun_;
+        error = 0.0;
+    } else {
+        outlierRun_ = 0;
+    }
+    const double e = std::clamp(error, -4.0 * bufferSpan, 4.0 * bufferSpan);
+    const double seconds = (bufferTime_ - lockStart_) / frequency;
+    const double omega =
+        2.0 * std::numbers::pi * Bandwidth(seconds) * config_.nominalFrames / config_.rate;
+    bufferTime_ = predicted + std::numbers::sqrt2 * omega * e;
+    period_ += omega * omega * e / config_.nominalFrames;
+    // The period never strays far from the nominal one, whatever the entry times did.
+    period_ = std::clamp(period_, 0.9 * nominalPeriod, 1.1 * nominalPeriod);
+}
+
+void Mixer::UpdatePlacement(int frames) {
+    lastFrames_ = frames;
     const std::int64_t bufferStart = framesRendered_.load(std::memory_order_relaxed);
     marks_[markCount_ % marks_.size()] = Mark{bufferTime_, bufferStart};
     ++markCount_;
@@ -197,7 +230,8 @@ void Mixer::Render(float* out, int frames, std::int64_t callbackReading) {
         return;
     callbacks_.fetch_add(1, std::memory_order_relaxed);
     const std::int64_t bufferStart = framesRendered_.load(std::memory_order_relaxed);
-    UpdateFrameClock(frames, callbackReading);
+    UpdateFrameClock(callbackReading);
+    UpdatePlacement(frames);
     TakeRequests(bufferStart);
     std::fill(out, out + std::size_t(frames) * std::size_t(config_.channels), 0.0f);
 

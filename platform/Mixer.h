@@ -116,7 +116,8 @@ private:
         int fadeLeft = 0; // > 0: fading out, frames left
     };
 
-    void UpdateFrameClock(int frames, std::int64_t callbackReading);
+    void UpdateFrameClock(std::int64_t callbackReading);
+    void UpdatePlacement(int frames);
     void TakeRequests(std::int64_t bufferStart);
     void Start(const Pending& p);
     void Mix(float* out, int from, int to);
@@ -137,7 +138,17 @@ private:
     double bufferTime_ = 0.0; // filtered time of the current buffer's first frame, from origin_
     double period_ = 0.0;     // filtered counter units per frame
     int lastFrames_ = 0;
-    int offsetRun_ = 0; // consecutive callbacks far from the prediction
+    double lockStart_ = 0.0; // bufferTime_ when the loop (re)started locking in
+    // The latest callbacks, with the clock as it stood before each, for telling a moved stream.
+    struct History {
+        double entry = 0.0;
+        std::int64_t frame = 0;
+        double time = 0.0;
+        double period = 0.0;
+    };
+    std::array<History, 64> history_{};
+    std::size_t historyCount_ = 0;
+    int outlierRun_ = 0;
     // The loop's recent buffer times, averaged for placement: bursts of callbacks make the
     // loop's phase ripple from one callback to the next, and the average smooths that out.
     struct Mark {

@@ -190,23 +190,47 @@ TEST(Mixer, JitteryAndBurstyCallbacksDoNotMoveTheBeats) {
     }
 }
 
-TEST(Mixer, StreamThatMovedIsFollowedAfterHalfASecond) {
-    // An underrun shifts the stream: every later callback comes 200 ms later than before.
+TEST(Mixer, StreamThatMovedIsFollowedWithinASecond) {
+    // The device ran dry and resumed later: every later callback comes that much later.
+    const MixerSound sound = Constant(0.5f, 10);
+    for (const std::int64_t shift : {12'000'000LL, 200'000'000LL}) {
+        Stream run;
+        run.Render(10 * kRate / kBuffer);
+        const std::int64_t shiftFrom = run.callbacks;
+        const auto shifted = [&](std::int64_t k) { return k >= shiftFrom ? shift : 0; };
+        run.Render(kRate / kBuffer, shifted);
+        EXPECT_EQ(run.mixer.GetStats().resyncs, 1u) << shift;
+        // A frame is now due `shift` later than on the old clock.
+        const double frame = double(run.out.size()) + kLatencyFrames + 500.0;
+        run.mixer.Submit(&sound, Stream::ReadingFor(frame) + shift, Mixer::Mode::Replace);
+        const std::size_t from = run.out.size();
+        run.Render(kRate / kBuffer, shifted);
+        EXPECT_NEAR(double(run.FirstSound(std::int64_t(from))), frame, 1.0) << shift;
+    }
+}
+
+TEST(Mixer, StallThatCatchesUpMovesNothing) {
+    // The audio thread is held up for 60 ms, then its callbacks come back to back until they
+    // have caught up: the stream did not move, and neither do the beats.
     const MixerSound sound = Constant(0.5f, 10);
     Stream run;
     run.Render(10 * kRate / kBuffer);
-    const std::int64_t shiftFrom = run.callbacks;
-    const auto shifted = [&](std::int64_t k) {
-        return k >= shiftFrom ? std::int64_t(200'000'000) : 0;
+    const double before = double(run.out.size()) + kLatencyFrames + 100.0;
+    run.mixer.Submit(&sound, Stream::ReadingFor(before), Mixer::Mode::Replace);
+    const std::int64_t stallFrom = run.callbacks,
+                       stallEnd = Stream::TimeOfFrame(double(stallFrom * kBuffer)) + 60'000'000;
+    const auto stalled = [&](std::int64_t k) {
+        const std::int64_t ideal = Stream::TimeOfFrame(double(k * kBuffer));
+        return k >= stallFrom ? std::max<std::int64_t>(0, stallEnd - ideal) : 0;
     };
-    run.Render(kRate / kBuffer, shifted);
-    EXPECT_EQ(run.mixer.GetStats().resyncs, 1u);
-    run.Render(4 * kRate / kBuffer, shifted);
-    // A frame is now due 200 ms later than on the old clock.
-    const double frame = double(run.out.size()) + kLatencyFrames + 500.0;
-    run.mixer.Submit(&sound, Stream::ReadingFor(frame) + 200'000'000, Mixer::Mode::Replace);
-    run.Render(kRate / kBuffer, shifted);
-    EXPECT_NEAR(double(run.FirstSound(std::int64_t(frame) - 100)), frame, 1.0);
+    run.Render(int(0.5 * kRate / kBuffer), stalled);
+    const double after = double(run.out.size()) + kLatencyFrames + 100.0;
+    run.mixer.Submit(&sound, Stream::ReadingFor(after), Mixer::Mode::Replace);
+    run.Render(kRate / kBuffer, stalled);
+    EXPECT_EQ(run.mixer.GetStats().resyncs, 0u);
+    const double first = double(run.FirstSound(std::int64_t(before) - 50)) - before;
+    const double second = double(run.FirstSound(std::int64_t(after) - 50)) - after;
+    EXPECT_NEAR(second, first, 1.0);
 }
 
 TEST(Mixer, FullRingDropsRequestsInsteadOfBlocking) {
