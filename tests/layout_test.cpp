@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 #include "tests/support/RecordingSound.h"
 #include "tests/support/ScriptedPump.h"
+#include "tests/support/TempProgramDir.h"
 #include "tests/support/VirtualClock.h"
 #include "ui/Unit1.h"
 
@@ -25,7 +26,7 @@ protected:
     void SetUp() override {
         State = MetronomeState{};
         Application::ClearTerminate();
-        form = std::make_unique<TForm1>(Seams{&clock, &pump, &sound});
+        form = std::make_unique<TForm1>(Seams{&clock, &pump, &sound}, programDir.Path());
     }
     void TearDown() override { form.reset(); }
 
@@ -37,6 +38,7 @@ protected:
     test::VirtualClock clock;
     test::ScriptedPump pump{clock};
     test::RecordingSound sound;
+    test::TempProgramDir programDir;
     std::unique_ptr<TForm1> form;
 };
 

@@ -1,4 +1,5 @@
 #include "platform/Application.h"
+#include "platform/Locale.h"
 #include "platform/QtEventPump.h"
 #include "platform/Seams.h"
 #include "platform/SoundService.h"
@@ -7,12 +8,15 @@
 #include "ui/Unit1.h"
 
 #include <QApplication>
+#include <QSessionManager>
 
 // Program entry: the application object, the main window (its creation runs FormCreate), then
 // the message loop, which first shows the window (OnShow1) and ends after a granted close.
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setWindowIcon(tambrix::ProgramIcon());
+
+    tambrix::ReloadDecimalSeparator();
 
     tambrix::SteadyClock clock;
     tambrix::QtEventPump pump;
@@ -25,5 +29,16 @@ int main(int argc, char** argv) {
     // Log-off, shut-down and Ctrl+C reach the window as a close request: the close query runs.
     tambrix::TerminationSignals termination(
         [&form] { tambrix::Application::Guard([&form] { form.Close(); }); });
+    // The session manager's quit request (log-off, shut-down) runs the same close query; a close
+    // that fails (Wav.dat cannot be written) asks the session to wait.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, [&form](QSessionManager& manager) {
+        bool granted = false;
+        tambrix::Application::Guard([&form, &granted] {
+            form.Close();
+            granted = true;
+        });
+        if (!granted)
+            manager.cancel();
+    });
     return tambrix::Application::Run(form);
 }

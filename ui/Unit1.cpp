@@ -2,13 +2,18 @@
 
 #include "engine/BeatLoop.h"
 #include "engine/MetronomeState.h"
+#include "engine/ProgramDir.h"
 #include "engine/Tempo.h"
 #include "platform/Application.h"
+#include "platform/Locale.h"
 #include "resources/tambrix_icon.xpm"
 #include "sound/BeatOutput.h"
+#include "sound/EmbeddedClick.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPixmap>
+#include <utility>
 
 namespace tambrix {
 
@@ -34,7 +39,8 @@ QPalette WithBase(QWidget* control, QPalette::ColorRole role) {
 
 } // namespace
 
-TForm1::TForm1(const Seams& seams) : seams_(seams) {
+TForm1::TForm1(const Seams& seams, std::string programDir)
+    : seams_(seams), programDirOverride_(std::move(programDir)) {
     CreateControls();
     BindHandlers();
     // The last step of creating the window: every control exists with its stored settings and
@@ -126,15 +132,23 @@ void TForm1::BindHandlers() {
     Edit2->OnChange = [this] { TambChange(); };
 }
 
+// Start-up, before the window exists on the screen. A failure (a list entry refused, Wav.dat
+// unreadable) ends it at that step; the window is shown and used all the same.
 void TForm1::FormCreate() {
+    State.ProgramDir = programDirOverride_.empty() ? ProgramDir() : programDirOverride_;
     State.StopRequested = false;
     State.BeatCount = 0;
     SetBorderIcons(BorderIcons() & ~biMaximize);
+    LocateDefaultSound(State);
     ApplyStartValue(State);
     State.PcSpeakerSelected = false;
     State.StartingUp = true;
     Edit2->SetText(FormatTempo(State.Tempo));
     Label2->SetCaption("");
+    BuildSoundList(State, *this);
+    ReadSettingsFile(*this, State);
+    DeriveBeatSource(State, Edit1->Text());
+    Edit2->SetText(FormatTempo(State.Tempo));
 }
 
 void TForm1::Button1Click() {
@@ -150,9 +164,13 @@ void TForm1::StopClick() {
     ExitButton->SetFocus();
 }
 
-void TForm1::ListboxClick() {}
+void TForm1::ListboxClick() {
+    tambrix::ListboxClick(State, *this);
+}
 
-void TForm1::TsztClick() {}
+void TForm1::TsztClick() {
+    tambrix::TsztClick(State, *this);
+}
 
 void TForm1::OnShow1() {
     Edit2->SetText(FormatTempo(State.Tempo));
@@ -165,8 +183,13 @@ void TForm1::OnShow1() {
     TesztButton->SetFocus();
 }
 
+// Every way of closing comes here. A failed write of Wav.dat throws: the close is abandoned and
+// the window stays; the click's release is not undone (the image stays readable).
 void TForm1::OnCloseQuery1(bool& CanClose) {
     State.StopRequested = true;
+    const std::string name = Edit1->Text();
+    ReleaseDefaultSound(State);
+    WriteSettingsFile(name, State);
     CanClose = true;
 }
 
@@ -193,6 +216,74 @@ void TForm1::FocusStopButton() {
 void TForm1::SoundOneBeat(std::int64_t beatReading) {
     if (seams_.sound)
         tambrix::SoundOneBeat(State, *seams_.sound, beatReading);
+}
+
+void TForm1::ClearEntries() {
+    ListBox1->Items().Clear();
+}
+
+void TForm1::AddEntry(const std::string& text) {
+    ListBox1->Items().Add(text);
+}
+
+int TForm1::EntryCount() {
+    return ListBox1->Items().Count();
+}
+
+std::string TForm1::EntryText(int index) {
+    return ListBox1->Items()[index];
+}
+
+void TForm1::SetItemIndex(int index) {
+    ListBox1->SetItemIndex(index);
+}
+
+std::string TForm1::SelectedEntryText() {
+    return ListBox1->Items()[ListBox1->ItemIndex()];
+}
+
+std::string TForm1::SoundName() {
+    return Edit1->Text();
+}
+
+void TForm1::SetSoundName(const std::string& name) {
+    Edit1->SetText(name);
+}
+
+void TForm1::ClearReadout() {
+    Label2->SetCaption("");
+}
+
+void TForm1::ClickTestButton() {
+    TesztButton->Click();
+}
+
+void TForm1::FocusStartButton() {
+    Button1->SetFocus();
+}
+
+void TForm1::SoundOneBeat() {
+    if (seams_.clock)
+        SoundOneBeat(seams_.clock->Counter());
+}
+
+std::string TForm1::FirstListEntryText() {
+    return ListBox1->Items()[0];
+}
+
+void TForm1::SetTempoText(const std::string& text) {
+    Edit2->SetText(text);
+}
+
+void TForm1::RestoreSelectionByName(const std::string& name) {
+    RestoreSelection(*this, name);
+}
+
+// The readout follows the user's regional settings, read again whenever they change.
+void TForm1::changeEvent(QEvent* event) {
+    TForm::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange)
+        ReloadDecimalSeparator();
 }
 
 } // namespace tambrix

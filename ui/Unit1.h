@@ -8,6 +8,9 @@
 #include "platform/TLabel.h"
 #include "platform/TListBox.h"
 #include "platform/TUpDown.h"
+#include "settings/SettingsFile.h"
+#include "sound/SoundCatalogue.h"
+#include "sound/SoundSelection.h"
 
 #include <QIcon>
 #include <cstdint>
@@ -23,11 +26,18 @@ std::string MainWindowCaption();
 QIcon ProgramIcon();
 
 // The main window. Its handlers share MetronomeState (State), which the window does not own;
-// they are thin and call the subsystems. Creating the window lays out the controls and then
-// runs FormCreate; Show() (through Application::Run) runs OnShow1 before the window appears.
-class TForm1 : public TForm, public RunHooks {
+// they are thin and call the subsystems, which reach the controls through the small views the
+// window implements. Creating the window lays out the controls and then runs FormCreate; Show()
+// (through Application::Run) runs OnShow1 before the window appears.
+class TForm1 : public TForm,
+               public RunHooks,
+               public SoundListView,
+               public SelectionView,
+               public SettingsView {
 public:
-    explicit TForm1(const Seams& seams);
+    // `programDir` stands in for the executable's folder when it is not empty (tests run the
+    // window on a folder of their own).
+    explicit TForm1(const Seams& seams, std::string programDir = {});
 
     // The controls, in the order of their declaration.
     TButton* Button1; // Start
@@ -62,11 +72,36 @@ public:
     void FocusStopButton() override;
     void SoundOneBeat(std::int64_t beatReading) override;
 
+    // What the sound list needs of ListBox1.
+    void ClearEntries() override;
+    void AddEntry(const std::string& text) override;
+    int EntryCount() override;
+    std::string EntryText(int index) override;
+    void SetItemIndex(int index) override;
+
+    // What choosing a sound needs of the window.
+    std::string SelectedEntryText() override;
+    std::string SoundName() override;
+    void SetSoundName(const std::string& name) override;
+    void ClearReadout() override;
+    void ClickTestButton() override;
+    void FocusStartButton() override;
+    void SoundOneBeat() override;
+
+    // What reading the settings needs of the window.
+    std::string FirstListEntryText() override;
+    void SetTempoText(const std::string& text) override;
+    void RestoreSelectionByName(const std::string& name) override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void CreateControls();
     void BindHandlers();
 
     Seams seams_;
+    std::string programDirOverride_;
 };
 
 } // namespace tambrix
