@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,10 @@ struct StopCase {
     std::int64_t stopAtMs;
     int beats;
 };
+
+void PrintTo(const StopCase& c, std::ostream* out) {
+    *out << "stop at " << c.stopAtMs << " ms";
+}
 
 class StopDuringARun : public BeatLoopTest, public ::testing::WithParamInterface<StopCase> {};
 
@@ -231,6 +236,10 @@ struct FastCase {
     const char* fieldText;
     double period;
 };
+
+void PrintTo(const FastCase& c, std::ostream* out) {
+    *out << "period " << c.period << " s";
+}
 
 class FastRun : public BeatLoopTest, public ::testing::WithParamInterface<FastCase> {};
 

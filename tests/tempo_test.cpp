@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace tambrix {
@@ -14,6 +15,10 @@ struct ParseCase {
     std::int32_t value;
     std::int32_t errorPosition;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* out) {
+    *out << "value " << c.value << " error " << c.errorPosition;
+}
 
 class ParseTempoTable : public ::testing::TestWithParam<ParseCase> {};
 
@@ -84,6 +89,10 @@ struct RuleCase {
     std::int32_t error;
     double period;
 };
+
+void PrintTo(const RuleCase& c, std::ostream* out) {
+    *out << "tempo " << c.tempo << " error " << c.error;
+}
 
 constexpr double kStartPeriod = 60.0 / 90.0;
 
