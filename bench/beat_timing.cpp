@@ -43,6 +43,8 @@ struct Options {
     double latencyMs = 40.0;
     int bufferFrames = 512;
     std::string pulseLog;
+    std::string dump;       // per-beat figures, for a closer look
+    bool exactOnly = false; // skip the runs without sample-accurate placement
 };
 
 // Reads the recording from standard input and notes when each piece arrived.
@@ -230,64 +232,100 @@ std::vector<double> FindOnsets(const std::vector<float>& x, int quietSamples) {
 }
 
 struct Analysis {
-    std::size_t onsets = 0;
-    Spread intervals, readingIntervals, residual, delay;
+    std::size_t heard = 0, missing = 0, extra = 0;
+    Spread intervals, residual, delay;
     double medianAbsDeviation = 0;
+    double latenessMean = 0, latenessSd = 0, latenessMax = 0;
     double costMedian = 0, costP99 = 0;
 };
 
 Analysis Analyse(const RunResult& run, const std::vector<double>& allOnsets, double t0,
-                 double frequency, int rate) {
+                 double frequency, int rate, std::FILE* dump) {
     Analysis a;
     const double msPerCount = 1000.0 / frequency;
-    // The onsets heard from this run: from the first beat to shortly after the last.
+    const auto timeOf = [&](double sample) { return t0 + sample / rate * frequency; };
+    // The onsets heard from this run: from its first beat to shortly after its last.
     std::vector<double> onsets;
     for (double s : allOnsets) {
-        const double t = t0 + s / rate * frequency;
+        const double t = timeOf(s);
         if (t >= double(run.readings.front()) && t <= double(run.readings.back()) + 0.5 * frequency)
             onsets.push_back(s);
     }
-    a.onsets = onsets.size();
-    const std::size_t n = std::min(onsets.size(), run.readings.size());
-
-    std::vector<double> intervals, readingIntervals, delays, costs;
-    for (std::size_t k = 1; k < onsets.size(); ++k)
-        intervals.push_back((onsets[k] - onsets[k - 1]) * 1000.0 / rate);
+    // The usual delay from a reading to its onset: the median distance from each onset back to
+    // the latest reading before it (the delay is shorter than a beat period here).
+    std::vector<double> back;
+    for (double s : onsets) {
+        const auto after =
+            std::upper_bound(run.readings.begin(), run.readings.end(), std::int64_t(timeOf(s)));
+        if (after != run.readings.begin())
+            back.push_back(timeOf(s) - double(*(after - 1)));
+    }
+    const double usual = Percentile(back, 0.5);
+    // Each beat with the onset nearest to where it is expected, within a third of a period.
+    std::vector<double> matched(run.readings.size(), NAN);
+    std::vector<bool> used(onsets.size(), false);
+    for (std::size_t k = 0; k < run.readings.size(); ++k) {
+        const double expected = double(run.readings[k]) + usual;
+        double best = run.period * frequency / 3;
+        for (std::size_t j = 0; j < onsets.size(); ++j) {
+            const double d = std::abs(timeOf(onsets[j]) - expected);
+            if (!used[j] && d < best) {
+                best = d;
+                matched[k] = double(j);
+            }
+        }
+        if (!std::isnan(matched[k])) {
+            used[std::size_t(matched[k])] = true;
+            matched[k] = onsets[std::size_t(matched[k])];
+        }
+    }
+    std::vector<double> intervals, lateness, delays, costs, xs, ys;
+    for (std::size_t k = 0; k < run.readings.size(); ++k) {
+        if (std::isnan(matched[k])) {
+            ++a.missing;
+            continue;
+        }
+        ++a.heard;
+        xs.push_back(double(run.readings[k] - run.readings[0]));
+        ys.push_back(matched[k]);
+        delays.push_back((timeOf(matched[k]) - double(run.readings[k])) * msPerCount);
+        if (k > 0 && !std::isnan(matched[k - 1]))
+            intervals.push_back((matched[k] - matched[k - 1]) * 1000.0 / rate);
+    }
+    a.extra = onsets.size() - a.heard;
     for (std::size_t k = 1; k < run.readings.size(); ++k)
-        readingIntervals.push_back(double(run.readings[k] - run.readings[k - 1]) * msPerCount -
-                                   run.period * 1000.0);
+        lateness.push_back(double(run.readings[k] - run.readings[k - 1]) * msPerCount -
+                           run.period * 1000.0);
     a.intervals = SpreadOf(intervals);
-    a.readingIntervals = SpreadOf(readingIntervals);
     std::vector<double> absDev;
     for (double v : intervals)
         absDev.push_back(std::abs(v - a.intervals.mean));
     a.medianAbsDeviation = Percentile(absDev, 0.5);
+    const Spread late = SpreadOf(lateness);
+    a.latenessMean = late.mean;
+    a.latenessSd = late.sd;
+    a.latenessMax = lateness.empty() ? 0 : *std::max_element(lateness.begin(), lateness.end());
+    a.delay = SpreadOf(delays);
 
-    if (n == run.readings.size() && n == onsets.size() && n >= 3) {
+    if (xs.size() >= 3) {
         // Straight line through (reading, onset sample): what is left is what the sound path adds.
-        double mx = 0, my = 0;
-        for (std::size_t k = 0; k < n; ++k) {
-            mx += double(run.readings[k] - run.readings[0]);
-            my += onsets[k];
-        }
-        mx /= double(n);
-        my /= double(n);
+        const double n = double(xs.size());
+        const double mx = std::accumulate(xs.begin(), xs.end(), 0.0) / n;
+        const double my = std::accumulate(ys.begin(), ys.end(), 0.0) / n;
         double sxy = 0, sxx = 0;
-        for (std::size_t k = 0; k < n; ++k) {
-            const double dx = double(run.readings[k] - run.readings[0]) - mx;
-            sxy += dx * (onsets[k] - my);
-            sxx += dx * dx;
+        for (std::size_t k = 0; k < xs.size(); ++k) {
+            sxy += (xs[k] - mx) * (ys[k] - my);
+            sxx += (xs[k] - mx) * (xs[k] - mx);
         }
         const double slope = sxy / sxx;
         std::vector<double> residual;
-        for (std::size_t k = 0; k < n; ++k) {
-            const double fit = my + slope * (double(run.readings[k] - run.readings[0]) - mx);
-            residual.push_back((onsets[k] - fit) * 1000.0 / rate);
-            delays.push_back((t0 + onsets[k] / rate * frequency - double(run.readings[k])) *
-                             msPerCount);
+        for (std::size_t k = 0; k < xs.size(); ++k) {
+            residual.push_back((ys[k] - (my + slope * (xs[k] - mx))) * 1000.0 / rate);
+            if (dump)
+                std::fprintf(dump, "%d %d %.6f %.3f %.5f\n", run.tempo, int(run.exact),
+                             xs[k] / frequency, ys[k], residual.back());
         }
         a.residual = SpreadOf(residual);
-        a.delay = SpreadOf(delays);
     }
     for (std::int64_t c : run.costs)
         costs.push_back(double(c) * 1e6 / frequency);
@@ -316,6 +354,10 @@ int main(int argc, char** argv) {
             o.latencyMs = std::atof(argv[i + 1]);
         else if (key == "--buffer")
             o.bufferFrames = std::atoi(argv[i + 1]);
+        else if (key == "--dump")
+            o.dump = argv[i + 1];
+        else if (key == "--exact-only")
+            o.exactOnly = std::atoi(argv[i + 1]) != 0;
     }
     if (::isatty(0)) {
         std::fprintf(
@@ -348,6 +390,8 @@ int main(int argc, char** argv) {
 
     std::vector<RunResult> runs;
     for (const bool exact : {true, false}) {
+        if (!exact && o.exactOnly)
+            break;
         for (const int tempo : {120, 400}) {
             RunResult r;
             r.tempo = tempo;
@@ -379,24 +423,29 @@ int main(int argc, char** argv) {
     std::printf("recorded %.1f s, %zu onsets\n\n", double(recorder.Samples().size()) / o.recordRate,
                 onsets.size());
 
+    std::FILE* dump = o.dump.empty() ? nullptr : std::fopen(o.dump.c_str(), "w");
+    if (dump)
+        std::fprintf(dump, "# tempo exact seconds onset_sample residual_ms\n");
     std::vector<Analysis> results;
     for (const RunResult& r : runs) {
-        const Analysis a = Analyse(r, onsets, t0, frequency, o.recordRate);
+        const Analysis a = Analyse(r, onsets, t0, frequency, o.recordRate, dump);
         results.push_back(a);
         std::printf("%d per minute, %s placement (readout %s)\n", r.tempo,
                     r.exact ? "sample-accurate" : "next-buffer", r.readout.c_str());
-        std::printf("  beats %zu, onsets heard %zu\n", r.readings.size(), a.onsets);
+        std::printf("  beats %zu, heard %zu, missing %zu, other onsets %zu\n", r.readings.size(),
+                    a.heard, a.missing, a.extra);
         std::printf("  recorded intervals: mean %.4f ms, sd %.4f ms, worst deviation %.4f ms, "
                     "median deviation "
                     "%.4f ms, median - mean %.4f ms\n",
                     a.intervals.mean, a.intervals.sd, a.intervals.worst, a.medianAbsDeviation,
                     a.intervals.median - a.intervals.mean);
-        std::printf("  beat readings: lateness mean %.4f ms, sd %.4f ms, worst deviation %.4f ms\n",
-                    a.readingIntervals.mean, a.readingIntervals.sd, a.readingIntervals.worst);
+        std::printf(
+            "  beat readings (the poll's lateness): mean %.4f ms, sd %.4f ms, worst %.4f ms\n",
+            a.latenessMean, a.latenessSd, a.latenessMax);
         std::printf("  added by the sound path (fit residual): sd %.4f ms, worst %.4f ms\n",
                     a.residual.sd, a.residual.worst);
-        std::printf("  reading to onset: median %.1f ms, from %.1f to %.1f ms\n", a.delay.median,
-                    a.delay.mean - a.delay.worst, a.delay.mean + a.delay.worst);
+        std::printf("  reading to onset: median %.2f ms, sd %.4f ms, worst deviation %.4f ms\n",
+                    a.delay.median, a.delay.sd, a.delay.worst);
         std::printf("  play request: median %.2f us, 99th percentile %.2f us\n", a.costMedian,
                     a.costP99);
         std::printf("  underruns (server log): %ld; late requests %llu, dropped %llu, clock resets "
@@ -405,7 +454,9 @@ int main(int argc, char** argv) {
                     (unsigned long long)(r.after.dropped - r.before.dropped),
                     (unsigned long long)(r.after.resyncs - r.before.resyncs));
     }
-    for (std::size_t i = 0; i < 2; ++i) {
+    if (dump)
+        std::fclose(dump);
+    for (std::size_t i = 0; i + 2 < results.size(); ++i) {
         const Analysis& on = results[i];
         const Analysis& off = results[i + 2];
         std::printf("gain at %d per minute: residual sd %.4f -> %.4f ms (x%.0f), worst %.4f -> "
