@@ -1,0 +1,530 @@
+// The whole window from start-up to the end of the program: what FormCreate and OnShow1 leave
+// behind for each kind of Wav.dat, typing into the tempo field, ending a run, and every way of
+// closing, idle and during a run, with the settings written once and their failures reported.
+#include "engine/MetronomeState.h"
+#include "engine/Tempo.h"
+#include "platform/Application.h"
+#include "platform/Locale.h"
+#include "platform/TerminationSignals.h"
+#include "sound/EmbeddedClick.h"
+#include "sound/SoundCatalogue.h"
+#include "tests/support/RecordingSound.h"
+#include "tests/support/ScriptedPump.h"
+#include "tests/support/TempProgramDir.h"
+#include "tests/support/VirtualClock.h"
+#include "ui/Unit1.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace tambrix {
+namespace {
+
+constexpr std::int64_t kSecond = 1'000'000'000;
+
+// Wav.dat's bytes: Windows-1250 text, CR LF after each line.
+std::string WavDat(const std::string& line1, const std::string& line2) {
+    return line1 + "\r\n" + line2 + "\r\n";
+}
+const std::string kDefaultName = "Alap\xE9rtelmezett"; // as Wav.dat stores it
+const std::string kSpeakerName = "PC hangsz\xF3r\xF3";
+
+// Closes every error box with OK and keeps the texts shown, in order.
+class BoxCloser {
+public:
+    BoxCloser() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            texts.push_back(box->text().toStdString());
+            icons.push_back(box->icon());
+            box->button(QMessageBox::Ok)->click();
+        });
+        timer_.start(10);
+    }
+    std::vector<std::string> texts;
+    std::vector<QMessageBox::Icon> icons;
+
+private:
+    QTimer timer_;
+};
+
+// The process runs as an unprivileged user while alive; as root it switches to "nobody".
+class Unprivileged {
+public:
+    Unprivileged() {
+        if (::geteuid() == 0)
+            switched_ = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+    }
+    ~Unprivileged() {
+        if (switched_) {
+            (void)::seteuid(0);
+            (void)::setegid(0);
+        }
+    }
+    bool Usable() const { return switched_ || ::geteuid() != 0; }
+
+private:
+    bool switched_ = false;
+};
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override { Fresh(); }
+    void TearDown() override { form.reset(); }
+
+    // A new program folder and a state as at the program's start; no window yet.
+    void Fresh() {
+        form.reset();
+        dir = std::make_unique<test::TempProgramDir>();
+        State = MetronomeState{};
+        Application::ClearTerminate();
+        sound.Clear();
+    }
+
+    // The window's creation: its layout, then FormCreate.
+    void Create() { form = std::make_unique<TForm1>(Seams{&clock, &pump, &sound}, dir->Path()); }
+
+    // Creation and showing, as the program's start does them.
+    void Start() {
+        Create();
+        form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    // Runs the message loop as the program does (showing the window first); `first` runs
+    // from the loop. Returns the loop's exit code; 99 when the program did not end in time.
+    int RunProgram(std::function<void()> first) {
+        QTimer::singleShot(0, std::move(first));
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        watchdog.callOnTimeout([] { QCoreApplication::exit(99); });
+        watchdog.start(20000);
+        return Application::Run(*form);
+    }
+
+    // Counts the close queries, each one run in full.
+    void CountCloseQueries() {
+        auto query = form->OnCloseQuery;
+        form->OnCloseQuery = [this, query](bool& canClose) {
+            ++closeQueries;
+            query(canClose);
+        };
+    }
+
+    // The control with the focus in the window (also while an error box had it).
+    std::string Focused() const {
+        QWidget* focus = form->focusWidget();
+        return focus ? focus->objectName().toStdString() : "";
+    }
+
+    std::string SelectedEntry() const {
+        const int index = form->ListBox1->ItemIndex();
+        return index < 0 ? "<none>" : form->ListBox1->Items()[index];
+    }
+
+    // The readout of a run that kept `tempo` exactly.
+    static std::string Readout(const char* whole) { return whole + DecimalSeparator() + "0"; }
+
+    // Every beat sounded the embedded click.
+    void ExpectOnlyClicks() const {
+        for (const auto& call : sound.Calls()) {
+            EXPECT_EQ(call.kind, test::RecordingSound::Kind::Image);
+            EXPECT_EQ(call.image, EmbeddedClickImage().data());
+        }
+    }
+
+    test::VirtualClock clock;
+    test::ScriptedPump pump{clock};
+    test::RecordingSound sound;
+    std::unique_ptr<test::TempProgramDir> dir;
+    std::unique_ptr<TForm1> form;
+    int closeQueries = 0;
+};
+
+// --- start-up -------------------------------------------------------------------------------
+
+TEST_F(Lifecycle, StartUpSettlesTextsSelectionAndFocusBeforeTheWindowAppears) {
+    // "*" stands for the folder's last WAV file, which is listed at index 3.
+    struct Case {
+        const char* what;
+        const char* line1; // nullptr: no Wav.dat
+        const char* line2;
+        const char* edit1;
+        const char* edit2;
+        const char* selected;
+        const char* soundFile; // relative to the program's folder; "" is the embedded click
+        bool speaker;
+        bool reselectsFirst; // OnShow1 selects the first entry by way of the second
+    };
+    const Case cases[] = {
+        {"no Wav.dat", nullptr, nullptr, "Alapértelmezett", "90", "Alapértelmezett", "", false,
+         true},
+        {"a listed WAV file", "*", "150", "*", "150", "*", "Hangok/*", false, false},
+        {"the embedded click", kDefaultName.c_str(), "90", "Alapértelmezett", "90",
+         "Alapértelmezett", "", false, true},
+        {"a name no longer listed", "regi.wav", "200", "regi.wav", "200", "Alapértelmezett",
+         "Hangok/regi.wav", false, true},
+        {"the beep at 120", kSpeakerName.c_str(), "120", "PC hangszóró", "120", "PC hangszóró",
+         "Hangok/PC hangszóró", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        for (const char* name : {"elso.wav", "masodik.wav", "harmadik.wav"})
+            dir->Write(std::string("Hangok/") + name, "RIFF");
+        const std::string lastWav = SoundFolderEntries(dir->File("Hangok/")).back();
+        const auto resolve = [&](const std::string& text) {
+            const auto star = text.find('*');
+            return star == std::string::npos ? text : text.substr(0, star) + lastWav;
+        };
+        if (c.line1)
+            dir->Write("Wav.dat", WavDat(resolve(c.line1), c.line2));
+        const std::string before = dir->Read("Wav.dat");
+
+        Create();
+        EXPECT_TRUE(State.StartingUp);
+        std::vector<std::string> fieldChanges;
+        std::vector<int> rows;
+        const auto change = form->Edit2->OnChange;
+        form->Edit2->OnChange = [&] {
+            fieldChanges.push_back(form->Edit2->Text());
+            change();
+        };
+        QObject::connect(form->ListBox1, &QListWidget::currentRowChanged,
+                         [&](int row) { rows.push_back(row); });
+        form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+
+        EXPECT_EQ(form->Edit1->Text(), resolve(c.edit1));
+        EXPECT_EQ(form->Edit2->Text(), c.edit2);
+        // The spinner wrote its 20 while the window was being shown; OnShow1 put the tempo back.
+        EXPECT_EQ(fieldChanges, (std::vector<std::string>{"20", c.edit2}));
+        EXPECT_EQ(SelectedEntry(), resolve(c.selected));
+        EXPECT_EQ(rows, (c.reselectsFirst ? std::vector<int>{1, 0} : std::vector<int>{}));
+        EXPECT_EQ(Focused(), "TesztButton");
+        EXPECT_EQ(form->Label2->Caption(), "");
+        EXPECT_EQ(form->BorderIcons(), TForm::biSystemMenu | TForm::biMinimize);
+        EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+
+        EXPECT_FALSE(State.StartingUp);
+        EXPECT_TRUE(State.StopRequested);
+        EXPECT_EQ(State.Tempo, std::stoi(c.edit2));
+        EXPECT_EQ(State.BeatPeriod, PeriodFromTempo(State.Tempo));
+        EXPECT_EQ(State.PcSpeakerSelected, c.speaker);
+        const std::string soundFile = resolve(c.soundFile);
+        EXPECT_EQ(State.SoundFileName, soundFile.empty() ? "" : dir->File(soundFile));
+        EXPECT_EQ(State.DefaultSound, EmbeddedClickImage().data());
+        // Start-up sounds nothing and leaves Wav.dat as it was.
+        EXPECT_EQ(sound.Count(), 0u);
+        EXPECT_EQ(dir->Read("Wav.dat"), before);
+        EXPECT_FALSE(Application::Terminated());
+        form.reset(); // before the recorders above go
+    }
+}
+
+TEST_F(Lifecycle, AWavDatThatCannotBeReadIsReportedAndTheWindowStartsUsable) {
+    // Writable but not readable: the opening fails. Root reads anything, so the window is
+    // created as an unprivileged user, who needs to reach into the folder.
+    dir->Write("Wav.dat", WavDat(kSpeakerName, "200"));
+    ASSERT_EQ(::chmod(dir->File("Wav.dat").c_str(), 0200), 0);
+    ASSERT_EQ(::chmod(dir->Path().c_str(), 0755), 0);
+    BoxCloser closer;
+    {
+        Unprivileged user;
+        if (!user.Usable())
+            GTEST_SKIP() << "cannot drop root's privileges to make the read fail";
+        Create();
+    }
+    EXPECT_EQ(closer.texts, std::vector<std::string>{"File access denied."});
+    EXPECT_EQ(closer.icons, std::vector<QMessageBox::Icon>{QMessageBox::Critical});
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+
+    // FormCreate ended at the opening: the layout's "Edit1", the start tempo, the folder's
+    // search pattern as the beat source.
+    EXPECT_EQ(form->Edit1->Text(), "Edit1");
+    EXPECT_EQ(form->Edit2->Text(), "90");
+    EXPECT_EQ(State.Tempo, 90);
+    EXPECT_FALSE(State.PcSpeakerSelected);
+    EXPECT_EQ(State.SoundFileName, dir->File("Hangok/*.wav"));
+    EXPECT_EQ(SelectedEntry(), "Alapértelmezett");
+    EXPECT_EQ(Focused(), "TesztButton");
+    EXPECT_EQ(form->Label2->Caption(), "");
+    EXPECT_FALSE(State.StartingUp);
+
+    // The window works. A Start sounds the search pattern (the sound service's fallback
+    // sound); Test takes the name from Edit1 again.
+    pump.At(clock.Now() + 200'000'000,
+            [&] { QTest::mouseClick(form->StopButton, Qt::LeftButton); });
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTest::mouseClick(form->TesztButton, Qt::LeftButton);
+    ASSERT_EQ(sound.Count(), 2u);
+    for (const auto& call : sound.Calls())
+        EXPECT_EQ(call.kind, test::RecordingSound::Kind::File);
+    EXPECT_EQ(sound.Calls()[0].path, dir->File("Hangok/*.wav"));
+    EXPECT_EQ(sound.Calls()[1].path, dir->File("Hangok/Edit1"));
+    EXPECT_EQ(form->Label2->Caption(), "");
+    EXPECT_EQ(Focused(), "Button1");
+
+    // A close saves what Edit1 shows.
+    QTest::mouseClick(form->ExitButton, Qt::LeftButton);
+    EXPECT_EQ(closer.texts.size(), 1u);
+    EXPECT_TRUE(Application::Terminated());
+    EXPECT_EQ(dir->Read("Wav.dat"), WavDat("Edit1", "90"));
+    EXPECT_EQ(ModeOf(dir->File("Wav.dat")), 0200u);
+}
+
+// --- the tempo field and the end of a run ---------------------------------------------------
+
+TEST_F(Lifecycle, TypingIntoTheTempoFieldMovesTheFocusToStartAndLeavesTheTempoAlone) {
+    struct Case {
+        Qt::Key key;
+        const char* text;
+    };
+    const Case cases[] = {{Qt::Key_1, "1"}, {Qt::Key_Backspace, ""}, {Qt::Key_A, "a"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Fresh();
+        Start();
+        form->Label2->SetCaption(Readout("90")); // a previous run's readout
+        State.StopRequested = false;
+        const double period = State.BeatPeriod;
+        form->Edit2->SetFocus(); // from the program: the whole text is selected
+        QTest::keyClick(form->Edit2, c.key);
+
+        EXPECT_EQ(form->Edit2->Text(), c.text);
+        EXPECT_EQ(Focused(), "Button1");
+        EXPECT_EQ(form->Label2->Caption(), "");
+        EXPECT_TRUE(State.StopRequested);
+        EXPECT_EQ(State.Tempo, 90);
+        EXPECT_EQ(State.BeatPeriod, period);
+
+        // The next key goes to Start, not into the field: a digit there does nothing.
+        QTest::keyClick(form->focusWidget(), Qt::Key_5);
+        EXPECT_EQ(form->Edit2->Text(), c.text);
+        EXPECT_EQ(sound.Count(), 0u);
+        form.reset();
+    }
+}
+
+TEST_F(Lifecycle, StopOrTheSpinnerEndsARunAfterItsBeatAndTheReadoutShowsTheTempoKept) {
+    // 60 per minute: a beat every second, the coarse wait in the first half of each interval,
+    // the poll in the second.
+    struct Case {
+        const char* what;
+        std::int64_t at; // after the first beat, at 1 s
+        std::function<void(TForm1&)> action;
+        std::size_t beats;
+        const char* focus;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"Stop in the coarse wait", kSecond + 200'000'000,
+         [](TForm1& f) { QTest::mouseClick(f.StopButton, Qt::LeftButton); }, 2, "ExitButton", "60"},
+        {"Stop in the poll", kSecond + 700'000'000,
+         [](TForm1& f) { QTest::mouseClick(f.StopButton, Qt::LeftButton); }, 3, "ExitButton", "60"},
+        {"the spinner in the coarse wait", kSecond + 200'000'000,
+         [](TForm1& f) { QTest::mouseClick(f.UpDown1->UpButton(), Qt::LeftButton); }, 2, "Button1",
+         "70"},
+        {"the spinner in the poll", kSecond + 700'000'000,
+         [](TForm1& f) { QTest::mouseClick(f.UpDown1->UpButton(), Qt::LeftButton); }, 3, "Button1",
+         "70"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        dir->Write("Wav.dat", WavDat(kDefaultName, "60"));
+        Start();
+        const std::int64_t runStart = clock.Now();
+        std::string readoutAtAction = "<not run>";
+        pump.At(runStart + c.at, [&] {
+            c.action(*form);
+            readoutAtAction = form->Label2->Caption();
+        });
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+
+        EXPECT_EQ(sound.Count(), c.beats);
+        EXPECT_EQ(State.BeatCount, static_cast<std::int32_t>(c.beats));
+        EXPECT_EQ(readoutAtAction, "");
+        EXPECT_EQ(form->Label2->Caption(), Readout("60"));
+        EXPECT_EQ(Focused(), c.focus);
+        EXPECT_EQ(form->Edit2->Text(), c.field);
+        EXPECT_EQ(State.Tempo, 60); // a new tempo takes effect at the next Start
+        ExpectOnlyClicks();
+        EXPECT_EQ(pump.Pending(), 0u);
+        form.reset();
+    }
+}
+
+// --- closing --------------------------------------------------------------------------------
+
+TEST_F(Lifecycle, EveryWayOfClosingWhileIdleWritesTheSettingsOnceAndEndsTheProgram) {
+    const struct {
+        const char* what;
+        std::function<void(TForm1&)> close;
+    } cases[] = {
+        {"Exit", [](TForm1& f) { QTest::mouseClick(f.ExitButton, Qt::LeftButton); }},
+        {"Alt+K", [](TForm1& f) { QTest::keyClick(f.TesztButton, Qt::Key_K, Qt::AltModifier); }},
+        {"the close box", [](TForm1& f) { f.close(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        closeQueries = 0;
+        Create();
+        CountCloseQueries();
+        const int code = RunProgram([&] {
+            // Accelerators need the window to be the active one.
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+            c.close(*form);
+        });
+
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(Application::Terminated());
+        EXPECT_EQ(closeQueries, 1);
+        // The 21 bytes of the first start's defaults.
+        EXPECT_EQ(dir->Read("Wav.dat"), WavDat(kDefaultName, "90"));
+        EXPECT_EQ(dir->Read("Wav.dat").size(), 21u);
+        EXPECT_TRUE(State.StopRequested);
+        EXPECT_EQ(sound.Count(), 0u);
+        EXPECT_TRUE(form->isVisible()); // the window stays until the program ends
+        form.reset();
+    }
+}
+
+TEST_F(Lifecycle, ACloseDuringARunEndsTheProgramAfterOneMoreBeat) {
+    // 60 per minute. Early in the first interval the close query runs at once and the beat
+    // under way is the last; late in it (the poll) the query waits for the next coarse wait,
+    // after the first beat, and the second beat is the last.
+    struct Case {
+        const char* what;
+        std::int64_t at;
+        std::function<void(TForm1&)> close;
+        std::size_t beatsBeforeQuery;
+        std::size_t beats;
+    };
+    const auto exitButton = [](TForm1& f) { QTest::mouseClick(f.ExitButton, Qt::LeftButton); };
+    const Case cases[] = {
+        {"Exit early", 200'000'000, exitButton, 0, 1},
+        {"Exit late", 700'000'000, exitButton, 1, 2},
+        {"the close box early", 200'000'000, [](TForm1& f) { f.close(); }, 0, 1},
+        {"the close box late", 900'000'000, [](TForm1& f) { f.close(); }, 1, 2},
+        {"SIGTERM early", 200'000'000, [](TForm1&) { std::raise(SIGTERM); }, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        closeQueries = 0;
+        dir->Write("Wav.dat", WavDat(kDefaultName, "60"));
+        Create();
+        CountCloseQueries();
+        // The log-off signals reach the window as the program wires them; the signal is
+        // picked up by the run's own servicing of the window's events.
+        TerminationSignals termination([this] { Application::Guard([this] { form->Close(); }); });
+        pump.ForwardToQt(true);
+
+        std::size_t beatsAtQuery = 99;
+        std::string savedAtQuery;
+        bool fileWrittenLater = false;
+        const auto query = form->OnCloseQuery;
+        form->OnCloseQuery = [&, query](bool& canClose) {
+            query(canClose);
+            beatsAtQuery = sound.Count();
+            savedAtQuery = dir->Read("Wav.dat");
+            // Gone from here on: a second write would bring it back.
+            std::remove(dir->File("Wav.dat").c_str());
+        };
+        std::int64_t runStart = -1;
+        const int code = RunProgram([&] {
+            runStart = clock.Now();
+            pump.At(runStart + c.at, [&] { c.close(*form); });
+            QTest::mouseClick(form->Button1, Qt::LeftButton);
+            fileWrittenLater = dir->Exists("Wav.dat");
+        });
+        pump.ForwardToQt(false);
+
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(Application::Terminated());
+        EXPECT_EQ(closeQueries, 1);
+        EXPECT_EQ(beatsAtQuery, c.beatsBeforeQuery);
+        EXPECT_EQ(savedAtQuery, WavDat(kDefaultName, "60"));
+        EXPECT_FALSE(fileWrittenLater);
+        EXPECT_FALSE(dir->Exists("Wav.dat"));
+        ASSERT_EQ(sound.Count(), c.beats);
+        // The beats came on time, a second apart, and the click sounded after its release.
+        const auto readings = sound.Readings();
+        for (std::size_t i = 0; i < readings.size(); ++i)
+            EXPECT_NEAR(static_cast<double>(readings[i] - State.RunStart),
+                        static_cast<double>(clock.CounterAt((i + 1) * kSecond)),
+                        static_cast<double>(clock.CounterAt(100'000)))
+                << i;
+        ExpectOnlyClicks();
+        EXPECT_EQ(form->Label2->Caption(), Readout("60"));
+        EXPECT_TRUE(form->isVisible());
+        form.reset();
+    }
+}
+
+TEST_F(Lifecycle, AReadOnlyWavDatIsReportedAtExitAndTheWindowStaysUsable) {
+    dir->Write("Wav.dat", WavDat(kDefaultName, "60"));
+    ASSERT_EQ(::chmod(dir->File("Wav.dat").c_str(), 0444), 0);
+    Start();
+    CountCloseQueries();
+    BoxCloser closer;
+
+    QTest::mouseClick(form->ExitButton, Qt::LeftButton);
+    EXPECT_EQ(closer.texts, std::vector<std::string>{"File access denied."});
+    EXPECT_EQ(closer.icons, std::vector<QMessageBox::Icon>{QMessageBox::Critical});
+    EXPECT_EQ(closeQueries, 1);
+    EXPECT_FALSE(Application::Terminated());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(dir->Read("Wav.dat"), WavDat(kDefaultName, "60"));
+    EXPECT_EQ(ModeOf(dir->File("Wav.dat")), 0444u);
+
+    // Start still works, and the released click still sounds at every beat.
+    pump.At(clock.Now() + kSecond + 200'000'000,
+            [&] { QTest::mouseClick(form->StopButton, Qt::LeftButton); });
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(sound.Count(), 2u);
+    ExpectOnlyClicks();
+    EXPECT_EQ(form->Label2->Caption(), Readout("60"));
+    EXPECT_EQ(Focused(), "ExitButton");
+
+    // Every further attempt runs the whole close query again; once the file may be written,
+    // the close goes through.
+    QTest::keyClick(form->ExitButton, Qt::Key_Space);
+    EXPECT_EQ(closer.texts.size(), 2u);
+    EXPECT_EQ(closeQueries, 2);
+    EXPECT_FALSE(Application::Terminated());
+    ASSERT_EQ(::chmod(dir->File("Wav.dat").c_str(), 0644), 0);
+    form->Edit2->SetText("120");
+    QTest::mouseClick(form->ExitButton, Qt::LeftButton);
+    EXPECT_EQ(closer.texts.size(), 2u);
+    EXPECT_EQ(closeQueries, 3);
+    EXPECT_TRUE(Application::Terminated());
+    // The tempo saved is the one last taken by a Start, not the field's text.
+    EXPECT_EQ(dir->Read("Wav.dat"), WavDat(kDefaultName, "60"));
+}
+
+} // namespace
+} // namespace tambrix
