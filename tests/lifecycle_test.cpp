@@ -159,6 +159,9 @@ protected:
     std::unique_ptr<test::TempProgramDir> dir;
     std::unique_ptr<TForm1> form;
     int closeQueries = 0;
+    // Every error box is closed and recorded, so that an unexpected one fails a test instead
+    // of waiting for a click.
+    BoxCloser boxes;
 };
 
 // --- start-up -------------------------------------------------------------------------------
@@ -238,6 +241,7 @@ TEST_F(Lifecycle, StartUpSettlesTextsSelectionAndFocusBeforeTheWindowAppears) {
         EXPECT_EQ(sound.Count(), 0u);
         EXPECT_EQ(dir->Read("Wav.dat"), before);
         EXPECT_FALSE(Application::Terminated());
+        EXPECT_TRUE(boxes.texts.empty());
         form.reset(); // before the recorders above go
     }
 }
@@ -248,15 +252,14 @@ TEST_F(Lifecycle, AWavDatThatCannotBeReadIsReportedAndTheWindowStartsUsable) {
     dir->Write("Wav.dat", WavDat(kSpeakerName, "200"));
     ASSERT_EQ(::chmod(dir->File("Wav.dat").c_str(), 0200), 0);
     ASSERT_EQ(::chmod(dir->Path().c_str(), 0755), 0);
-    BoxCloser closer;
     {
         Unprivileged user;
         if (!user.Usable())
             GTEST_SKIP() << "cannot drop root's privileges to make the read fail";
         Create();
     }
-    EXPECT_EQ(closer.texts, std::vector<std::string>{"File access denied."});
-    EXPECT_EQ(closer.icons, std::vector<QMessageBox::Icon>{QMessageBox::Critical});
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"File access denied."});
+    EXPECT_EQ(boxes.icons, std::vector<QMessageBox::Icon>{QMessageBox::Critical});
     form->Show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
 
@@ -288,7 +291,7 @@ TEST_F(Lifecycle, AWavDatThatCannotBeReadIsReportedAndTheWindowStartsUsable) {
 
     // A close saves what Edit1 shows.
     QTest::mouseClick(form->ExitButton, Qt::LeftButton);
-    EXPECT_EQ(closer.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts.size(), 1u);
     EXPECT_TRUE(Application::Terminated());
     EXPECT_EQ(dir->Read("Wav.dat"), WavDat("Edit1", "90"));
     EXPECT_EQ(ModeOf(dir->File("Wav.dat")), 0200u);
@@ -408,6 +411,7 @@ TEST_F(Lifecycle, EveryWayOfClosingWhileIdleWritesTheSettingsOnceAndEndsTheProgr
         EXPECT_TRUE(State.StopRequested);
         EXPECT_EQ(sound.Count(), 0u);
         EXPECT_TRUE(form->isVisible()); // the window stays until the program ends
+        EXPECT_TRUE(boxes.texts.empty());
         form.reset();
     }
 }
@@ -430,6 +434,8 @@ TEST_F(Lifecycle, ACloseDuringARunEndsTheProgramAfterOneMoreBeat) {
         {"the close box early", 200'000'000, [](TForm1& f) { f.close(); }, 0, 1},
         {"the close box late", 900'000'000, [](TForm1& f) { f.close(); }, 1, 2},
         {"SIGTERM early", 200'000'000, [](TForm1&) { std::raise(SIGTERM); }, 0, 1},
+        {"SIGHUP late", 700'000'000, [](TForm1&) { std::raise(SIGHUP); }, 1, 2},
+        {"SIGINT early", 200'000'000, [](TForm1&) { std::raise(SIGINT); }, 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -481,6 +487,7 @@ TEST_F(Lifecycle, ACloseDuringARunEndsTheProgramAfterOneMoreBeat) {
         ExpectOnlyClicks();
         EXPECT_EQ(form->Label2->Caption(), Readout("60"));
         EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(boxes.texts.empty());
         form.reset();
     }
 }
@@ -490,11 +497,10 @@ TEST_F(Lifecycle, AReadOnlyWavDatIsReportedAtExitAndTheWindowStaysUsable) {
     ASSERT_EQ(::chmod(dir->File("Wav.dat").c_str(), 0444), 0);
     Start();
     CountCloseQueries();
-    BoxCloser closer;
 
     QTest::mouseClick(form->ExitButton, Qt::LeftButton);
-    EXPECT_EQ(closer.texts, std::vector<std::string>{"File access denied."});
-    EXPECT_EQ(closer.icons, std::vector<QMessageBox::Icon>{QMessageBox::Critical});
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"File access denied."});
+    EXPECT_EQ(boxes.icons, std::vector<QMessageBox::Icon>{QMessageBox::Critical});
     EXPECT_EQ(closeQueries, 1);
     EXPECT_FALSE(Application::Terminated());
     EXPECT_TRUE(form->isVisible());
@@ -513,17 +519,38 @@ TEST_F(Lifecycle, AReadOnlyWavDatIsReportedAtExitAndTheWindowStaysUsable) {
     // Every further attempt runs the whole close query again; once the file may be written,
     // the close goes through.
     QTest::keyClick(form->ExitButton, Qt::Key_Space);
-    EXPECT_EQ(closer.texts.size(), 2u);
+    EXPECT_EQ(boxes.texts.size(), 2u);
     EXPECT_EQ(closeQueries, 2);
     EXPECT_FALSE(Application::Terminated());
     ASSERT_EQ(::chmod(dir->File("Wav.dat").c_str(), 0644), 0);
     form->Edit2->SetText("120");
     QTest::mouseClick(form->ExitButton, Qt::LeftButton);
-    EXPECT_EQ(closer.texts.size(), 2u);
+    EXPECT_EQ(boxes.texts.size(), 2u);
     EXPECT_EQ(closeQueries, 3);
     EXPECT_TRUE(Application::Terminated());
     // The tempo saved is the one last taken by a Start, not the field's text.
     EXPECT_EQ(dir->Read("Wav.dat"), WavDat(kDefaultName, "60"));
+}
+
+TEST_F(Lifecycle, AFailedCloseDuringARunEndsTheRunButNotTheProgram) {
+    dir->Write("Wav.dat", WavDat(kSpeakerName, "60"));
+    ASSERT_EQ(::chmod(dir->File("Wav.dat").c_str(), 0444), 0);
+    Start();
+    CountCloseQueries();
+    // Exit early in the second interval: the query fails, the beat under way is the last.
+    pump.At(clock.Now() + kSecond + 200'000'000,
+            [&] { QTest::mouseClick(form->ExitButton, Qt::LeftButton); });
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"File access denied."});
+    EXPECT_EQ(closeQueries, 1);
+    EXPECT_EQ(sound.Count(), 2u);
+    for (const auto& call : sound.Calls())
+        EXPECT_EQ(call.kind, test::RecordingSound::Kind::Beep);
+    EXPECT_EQ(form->Label2->Caption(), Readout("60"));
+    EXPECT_FALSE(Application::Terminated());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(dir->Read("Wav.dat"), WavDat(kSpeakerName, "60"));
 }
 
 } // namespace
