@@ -7,8 +7,8 @@
 // placement and again without it (start at the next buffer), finds the onsets in the recording
 // and prints the figures. bench/beat_timing.sh sets up the PulseAudio server and the recorder.
 //
-//   bench_beat_timing [--seconds S] [--rate R] [--pulse-log FILE] [--latency-ms L]
-//                     [--buffer FRAMES]
+//   bench_beat_timing [--seconds S] [--settle S] [--rate R] [--pulse-log FILE] [--latency-ms L]
+//                     [--buffer FRAMES] [--exact-only 1] [--dump FILE]
 
 #include "engine/BeatLoop.h"
 #include "engine/MetronomeState.h"
@@ -45,6 +45,7 @@ struct Options {
     std::string pulseLog;
     std::string dump;       // per-beat figures, for a closer look
     bool exactOnly = false; // skip the runs without sample-accurate placement
+    double settle = 30.0;   // seconds from opening the device to the first run
 };
 
 // Reads the recording from standard input and notes when each piece arrived.
@@ -356,6 +357,8 @@ int main(int argc, char** argv) {
             o.bufferFrames = std::atoi(argv[i + 1]);
         else if (key == "--dump")
             o.dump = argv[i + 1];
+        else if (key == "--settle")
+            o.settle = std::atof(argv[i + 1]);
         else if (key == "--exact-only")
             o.exactOnly = std::atoi(argv[i + 1]) != 0;
     }
@@ -386,7 +389,7 @@ int main(int argc, char** argv) {
     MetronomeState state;
     LocateDefaultSound(state);
     service->SoundForImage(state.DefaultSound); // decoded before the first beat
-    Sleep(5.0);                                 // the frame clock settles
+    Sleep(o.settle); // as in the program, the device runs well before the first beat
 
     std::vector<RunResult> runs;
     for (const bool exact : {true, false}) {

@@ -8,14 +8,20 @@ namespace tambrix {
 
 namespace {
 
-// Bandwidth of the frame clock's loop, by the time since it locked: wide to lock in fast, then
-// narrow so that the jitter of the callback entry times hardly reaches the placement.
+// Bandwidth of the frame clock's loop, by the time since it (re)started locking in: wide to lock
+// in fast, then narrower step by step. The callbacks' entry times scatter by several ms (the
+// server asks for data in its own rhythm), and only a narrow loop averages that down to a
+// fraction of a frame; the rate has been learnt by the time the loop gets that narrow.
 double Bandwidth(double secondsLocked) {
     if (secondsLocked < 1.0)
         return 1.0;
     if (secondsLocked < 4.0)
         return 0.25;
-    return 0.05;
+    if (secondsLocked < 15.0)
+        return 0.05;
+    if (secondsLocked < 30.0)
+        return 0.01;
+    return 0.005;
 }
 
 } // namespace
