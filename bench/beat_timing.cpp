@@ -66,13 +66,34 @@ public:
         if (thread_.joinable())
             thread_.join();
     }
-    // The counter reading at which recorded sample 0 was heard: the earliest that every piece's
-    // arrival allows (a piece arrives after its last sample was heard).
-    double StartReading(double frequency) const {
-        double best = INFINITY;
-        for (const auto& [end, arrival] : arrivals_)
-            best = std::min(best, double(arrival) - double(end) / rate_ * frequency);
-        return best;
+    // When each recorded sample was heard, in counter readings: a piece arrives after its last
+    // sample was heard, so the earliest arrivals (against the samples' count) bound the line.
+    // Its slope comes from the earliest arrivals of the first and of the last third: the
+    // recorder's clock need not run at exactly the counter's rate.
+    struct SampleClock {
+        double start = 0, countsPerSample = 0;
+        double TimeOf(double sample) const { return start + sample * countsPerSample; }
+    };
+    SampleClock GetSampleClock(double frequency) const {
+        const double nominal = frequency / rate_;
+        const std::size_t third = arrivals_.size() / 3;
+        auto earliest = [&](std::size_t from, std::size_t to) {
+            std::pair<double, double> best{INFINITY, 0};
+            for (std::size_t i = from; i < to; ++i) {
+                const double offset =
+                    double(arrivals_[i].second) - double(arrivals_[i].first) * nominal;
+                if (offset < best.first)
+                    best = {offset, double(arrivals_[i].first)};
+            }
+            return best;
+        };
+        const auto [m1, e1] = earliest(0, third);
+        const auto [m2, e2] = earliest(arrivals_.size() - third, arrivals_.size());
+        SampleClock c;
+        const double skew = e2 > e1 ? (m2 - m1) / (e2 - e1) : 0.0;
+        c.countsPerSample = nominal + skew;
+        c.start = m1 - e1 * skew;
+        return c;
     }
     const std::vector<float>& Samples() const { return samples_; }
     bool Ended() const { return ended_.load(); }
@@ -240,11 +261,11 @@ struct Analysis {
     double costMedian = 0, costP99 = 0;
 };
 
-Analysis Analyse(const RunResult& run, const std::vector<double>& allOnsets, double t0,
-                 double frequency, int rate, std::FILE* dump) {
+Analysis Analyse(const RunResult& run, const std::vector<double>& allOnsets,
+                 const Recorder::SampleClock& clock, double frequency, int rate, std::FILE* dump) {
     Analysis a;
     const double msPerCount = 1000.0 / frequency;
-    const auto timeOf = [&](double sample) { return t0 + sample / rate * frequency; };
+    const auto timeOf = [&](double sample) { return clock.TimeOf(sample); };
     // The onsets heard from this run: from its first beat to shortly after its last.
     std::vector<double> onsets;
     for (double s : allOnsets) {
@@ -421,17 +442,18 @@ int main(int argc, char** argv) {
     recorder.Stop();
     service.reset();
 
-    const double t0 = recorder.StartReading(frequency);
+    const Recorder::SampleClock sampleClock = recorder.GetSampleClock(frequency);
     const auto onsets = FindOnsets(recorder.Samples(), o.recordRate / 20);
-    std::printf("recorded %.1f s, %zu onsets\n\n", double(recorder.Samples().size()) / o.recordRate,
-                onsets.size());
+    std::printf("recorded %.1f s, %zu onsets; recorder clock %+.1f ppm against the counter\n\n",
+                double(recorder.Samples().size()) / o.recordRate, onsets.size(),
+                (sampleClock.countsPerSample * o.recordRate / frequency - 1.0) * 1e6);
 
     std::FILE* dump = o.dump.empty() ? nullptr : std::fopen(o.dump.c_str(), "w");
     if (dump)
         std::fprintf(dump, "# tempo exact seconds onset_sample residual_ms\n");
     std::vector<Analysis> results;
     for (const RunResult& r : runs) {
-        const Analysis a = Analyse(r, onsets, t0, frequency, o.recordRate, dump);
+        const Analysis a = Analyse(r, onsets, sampleClock, frequency, o.recordRate, dump);
         results.push_back(a);
         std::printf("%d per minute, %s placement (readout %s)\n", r.tempo,
                     r.exact ? "sample-accurate" : "next-buffer", r.readout.c_str());
