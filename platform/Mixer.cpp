@@ -33,7 +33,6 @@ Mixer::Mixer(const Config& config) : config_(config) {
     config_.counterFrequency = std::max<std::int64_t>(config_.counterFrequency, 1);
     config_.fadeFrames = std::max(config_.fadeFrames, 1);
     period_ = double(config_.counterFrequency) / config_.rate;
-    publishedPeriod_.store(period_, std::memory_order_relaxed);
 }
 
 bool Mixer::Submit(const MixerSound* sound, std::int64_t reading, Mode mode) {
@@ -51,13 +50,6 @@ Mixer::Stats Mixer::GetStats() const {
     s.resyncs = resyncs_.load(std::memory_order_relaxed);
     s.placed = placed_.load(std::memory_order_relaxed);
     return s;
-}
-
-double Mixer::FrameOfReading(std::int64_t reading) const {
-    const double time = double(reading - publishedOrigin_.load(std::memory_order_relaxed));
-    return double(publishedFrame_.load(std::memory_order_relaxed)) +
-           (time - publishedTime_.load(std::memory_order_relaxed)) /
-               publishedPeriod_.load(std::memory_order_relaxed);
 }
 
 void Mixer::UpdateFrameClock(std::int64_t callbackReading) {
@@ -139,12 +131,6 @@ void Mixer::UpdatePlacement(int frames) {
     for (std::size_t i = 0; i < count; ++i)
         sum += marks_[i].time + double(bufferStart - marks_[i].frame) * period_;
     placementTime_ = sum / double(count);
-
-    publishedOrigin_.store(origin_, std::memory_order_relaxed);
-    publishedTime_.store(placementTime_, std::memory_order_relaxed);
-    publishedPeriod_.store(period_, std::memory_order_relaxed);
-    publishedFrame_.store(framesRendered_.load(std::memory_order_relaxed),
-                          std::memory_order_relaxed);
 }
 
 void Mixer::TakeRequests(std::int64_t bufferStart) {

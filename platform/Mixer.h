@@ -50,8 +50,10 @@ private:
 // The render function runs in the audio callback and is given the counter reading taken as the
 // callback was entered. A delay-locked loop on those entry times maps output frames to counter
 // time; a request with reading r starts at the frame whose time is r + latency. The loop's
-// bandwidth is wide while it locks in and then narrow (0.05 Hz), and frames are converted with
-// its filtered period, so callback jitter does not move the beats.
+// bandwidth is wide while it locks in and narrows step by step to 0.005 Hz over half a minute;
+// frames are converted with its filtered period, callbacks held up far beyond the usual scatter
+// are left out, and a stream that moved as a whole (the device ran dry) is followed at once.
+// So the callbacks' jitter does not move the beats.
 //
 // A sound started by a Replace request cuts the Replace sound still playing, which fades out
 // over `fadeFrames`; Overlay sounds (the beep) play alongside. Render neither allocates nor
@@ -73,7 +75,8 @@ public:
         std::uint64_t callbacks = 0;
         std::uint64_t late = 0;    // requests whose frame had already been rendered
         std::uint64_t dropped = 0; // requests lost to a full ring or queue
-        std::uint64_t resyncs = 0; // the frame clock jumped and was set anew
+        std::uint64_t resyncs =
+            0; // the stream moved (e.g. after the device ran dry) and the frame clock followed
         std::uint64_t placed = 0;
     };
 
@@ -90,9 +93,6 @@ public:
 
     Stats GetStats() const;
     const Config& GetConfig() const { return config_; }
-
-    // The frame that a reading maps to with the current frame clock (for tests and benchmarks).
-    double FrameOfReading(std::int64_t reading) const;
 
     // Frame index of the next buffer to be rendered.
     std::int64_t FramesRendered() const { return framesRendered_.load(std::memory_order_relaxed); }
@@ -162,8 +162,6 @@ private:
     // Written by the audio thread, read anywhere.
     std::atomic<std::int64_t> framesRendered_{0};
     std::atomic<std::uint64_t> callbacks_{0}, late_{0}, dropped_{0}, resyncs_{0}, placed_{0};
-    std::atomic<double> publishedTime_{0.0}, publishedPeriod_{0.0};
-    std::atomic<std::int64_t> publishedFrame_{0}, publishedOrigin_{0};
 };
 
 } // namespace tambrix

@@ -63,7 +63,6 @@ public:
 
     void SetExactPlacement(bool exact);
     Mixer::Stats Stats() const;
-    Mixer* GetMixer() { return mixer_.get(); }
 
 private:
     SoundService(Clock& clock);
