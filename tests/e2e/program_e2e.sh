@@ -1,0 +1,284 @@
+#!/usr/bin/env bash
+# The whole program, started from a program folder of its own under Xvfb and driven with xdotool
+# as a person would: what it leaves in Wav.dat after a first start, after a start from a saved
+# file, after a tempo typed into the field and a run, after SIGTERM during a run, and after a
+# close that cannot write the file (the error box, the window stays, a later close succeeds).
+# Every case checks the file byte for byte and the program's exit status.
+#
+# Usage: program_e2e.sh <tambrix executable> <Hangok folder of the build> [read_readout helper]
+# Exit code 77 (skipped) only when no virtual display can be started.
+set -uo pipefail
+
+binary="$1"
+hangok="$2"
+read_readout="${3:-}"
+here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=xvfb.sh
+source "$here/xvfb.sh"
+
+for tool in xdotool cmp od; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
+done
+[ -x "$binary" ] || { echo "FAIL: no executable at $binary"; exit 1; }
+[ -d "$hangok" ] || { echo "FAIL: no sound folder at $hangok"; exit 1; }
+
+work="$(mktemp -d)"
+app_pid=""
+cleanup() {
+    if [ -n "$app_pid" ]; then
+        kill -KILL "$app_pid" 2>/dev/null || true
+        wait "$app_pid" 2>/dev/null || true
+    fi
+    stop_xvfb
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+if ! start_xvfb; then
+    echo "SKIP: no virtual X display could be started (Xvfb), so the window cannot be shown"
+    exit 77
+fi
+
+export SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
+
+# Client coordinates of the controls the cases use.
+readonly START_X=366 START_Y=126 STOP_X=366 STOP_Y=166 EXIT_X=366 EXIT_Y=206
+# The right end of the tempo field's text area: a click there puts the caret after the text.
+readonly TEMPO_X=212 TEMPO_Y=124
+
+# "Alapértelmezett" and "PC hangszóró" in Windows-1250.
+readonly DEFAULT_NAME='\x41\x6c\x61\x70\xe9\x72\x74\x65\x6c\x6d\x65\x7a\x65\x74\x74'
+readonly SPEAKER_NAME='\x50\x43\x20\x68\x61\x6e\x67\x73\x7a\xf3\x72\xf3'
+
+case_name=""
+why=""
+status=0
+folder=""
+window=""
+failures=0
+
+# Reports a failed case with the program's output; the caller returns 1.
+fail() {
+    echo "FAIL [$case_name]: $*"
+    if [ -f "$folder/out.log" ]; then
+        echo "--- program output:"
+        cat "$folder/out.log"
+    fi
+    if [ -n "$app_pid" ]; then
+        kill -KILL "$app_pid" 2>/dev/null || true
+        wait "$app_pid" 2>/dev/null || true
+        app_pid=""
+    fi
+}
+
+# A fresh program folder holding a copy of the executable and, with "with-sounds", Hangok/.
+new_folder() {
+    case_name="$1"
+    folder="$work/$case_name"
+    mkdir -p "$folder"
+    cp "$binary" "$folder/tambrix"
+    if [ "${2:-}" = "with-sounds" ]; then
+        cp -r "$hangok" "$folder/Hangok"
+    fi
+}
+
+# Starts the program from its folder and waits for its main window to be on the screen.
+launch() {
+    (cd / && exec "$folder/tambrix") >"$folder/out.log" 2>&1 &
+    app_pid=$!
+    window=""
+    local waited
+    for waited in $(seq 300); do
+        window=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Tambrix ' 2>/dev/null | head -n 1)
+        [ -n "$window" ] && break
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -n "$window" ]
+}
+
+click_at() {
+    xdotool mousemove --window "$window" "$1" "$2" click 1
+}
+
+# Waits up to $1 seconds for the program to end; sets status to its exit status.
+wait_for_end() {
+    local tenths=$(($1 * 10)) waited
+    for waited in $(seq "$tenths"); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$app_pid" 2>/dev/null; then
+        return 1
+    fi
+    wait "$app_pid"
+    status=$?
+    app_pid=""
+    return 0
+}
+
+# Wav.dat in the program folder must hold exactly the bytes printf makes of $1; else why says
+# what it holds.
+expect_file() {
+    printf "$1" >"$folder/expected.dat"
+    if [ ! -f "$folder/Wav.dat" ]; then
+        why="no Wav.dat was written"
+        return 1
+    fi
+    if ! cmp -s "$folder/expected.dat" "$folder/Wav.dat"; then
+        why="Wav.dat holds$(od -An -tx1 "$folder/Wav.dat"), expected$(od -An -tx1 "$folder/expected.dat")"
+        return 1
+    fi
+}
+
+# The program ends within 10 s with status 0; else why says what happened.
+expect_clean_end() {
+    wait_for_end 10 || { why="the program did not end"; return 1; }
+    [ "$status" -eq 0 ] || { why="the program ended with status $status"; return 1; }
+}
+
+case_first_start() {
+    new_folder first-start with-sounds
+    launch || { fail "the main window did not appear"; return 1; }
+    # Alt+K, the Exit button's accelerator, with the pointer resting over the window so that it
+    # has the keyboard.
+    xdotool mousemove --window "$window" 100 250
+    xdotool key --clearmodifiers alt+k
+    expect_clean_end || { fail "$why"; return 1; }
+    expect_file "${DEFAULT_NAME}\r\n90\r\n" || { fail "$why"; return 1; }
+    [ "$(stat -c %s "$folder/Wav.dat")" -eq 21 ] || { fail "Wav.dat is not 21 bytes"; return 1; }
+    echo "ok [$case_name]: Alt+K ended the program and wrote the 21-byte default file"
+}
+
+case_saved_speaker() {
+    new_folder saved-speaker with-sounds
+    printf "${SPEAKER_NAME}\r\n200\r\n" >"$folder/Wav.dat"
+    launch || { fail "the main window did not appear"; return 1; }
+    click_at "$EXIT_X" "$EXIT_Y"
+    expect_clean_end || { fail "$why"; return 1; }
+    expect_file "${SPEAKER_NAME}\r\n200\r\n" || { fail "$why"; return 1; }
+    echo "ok [$case_name]: Exit rewrote the same 19 bytes"
+}
+
+# With the read_readout helper: the readout, read off the screen, must show a tempo kept by a
+# run at $1 per minute (at most $1, a little less under load); sets shown. Without the helper
+# there is nothing to check.
+read_tempo_shown() {
+    shown=""
+    [ -n "$read_readout" ] || return 0
+    import -window "$window" "$folder/window.png" 2>/dev/null
+    shown=$("$read_readout" "$folder/window.png" 174 150 2>/dev/null) ||
+        { why="the readout shows no tempo after the run"; return 1; }
+    awk -v t="$shown" -v set="$1" 'BEGIN { exit !(t > set * 0.9 && t <= set) }' ||
+        { why="the readout shows $shown after a run at $1 per minute"; return 1; }
+}
+
+# Each typed character moves the focus to Start, so the field is clicked again before every
+# character: the first click and Ctrl+A select "90", which the "1" replaces; each later click at
+# the right end of the field puts the caret after the text, and End makes sure of it.
+type_tempo() {
+    local text="$1" i
+    for ((i = 0; i < ${#text}; i++)); do
+        click_at "$TEMPO_X" "$TEMPO_Y"
+        sleep 0.2
+        if [ "$i" -eq 0 ]; then
+            xdotool key --clearmodifiers ctrl+a
+        else
+            xdotool key --clearmodifiers End
+        fi
+        xdotool type --delay 50 "${text:i:1}"
+        sleep 0.2
+    done
+}
+
+case_typed_tempo() {
+    local shown=""
+    new_folder typed-tempo with-sounds
+    launch || { fail "the main window did not appear"; return 1; }
+    type_tempo 120
+    click_at "$START_X" "$START_Y"
+    sleep 1.3
+    click_at "$STOP_X" "$STOP_Y"
+    sleep 1.2
+    read_tempo_shown 120 || { fail "$why"; return 1; }
+    click_at "$EXIT_X" "$EXIT_Y"
+    expect_clean_end || { fail "$why"; return 1; }
+    expect_file "${DEFAULT_NAME}\r\n120\r\n" || { fail "$why"; return 1; }
+    echo "ok [$case_name]: typed 120, Start, Stop, Exit left 120 in line 2${shown:+ (readout $shown)}"
+}
+
+case_sigterm_during_run() {
+    new_folder sigterm-run with-sounds
+    launch || { fail "the main window did not appear"; return 1; }
+    click_at "$START_X" "$START_Y"
+    sleep 1.5
+    kill -0 "$app_pid" 2>/dev/null || { fail "the program ended on Start"; return 1; }
+    [ ! -e "$folder/Wav.dat" ] || { fail "Wav.dat was written before the close"; return 1; }
+    local sent
+    sent=$(date +%s%N)
+    kill -TERM "$app_pid"
+    # At 90 per minute the run ends after at most two more beats (1.33 s); allow for the load of
+    # a shared machine.
+    wait_for_end 5 || { fail "the program did not end within 5 s of SIGTERM"; return 1; }
+    local took=$((($(date +%s%N) - sent) / 1000000))
+    [ "$status" -eq 0 ] || { fail "the program ended with status $status after SIGTERM"; return 1; }
+    expect_file "${DEFAULT_NAME}\r\n90\r\n" || { fail "$why"; return 1; }
+    echo "ok [$case_name]: SIGTERM during a run wrote Wav.dat and ended the program in $took ms"
+}
+
+# A visible window of the program other than the main window: the error box.
+error_box() {
+    xdotool search --onlyvisible --pid "$app_pid" --name . 2>/dev/null | grep -vx "$window" | head -n 1
+}
+
+# Seeded with LF line ends, which read like CR LF: a file with CR LF afterwards was written anew.
+case_read_only_file() {
+    local shown=""
+    new_folder read-only with-sounds
+    printf "${SPEAKER_NAME}\n200\n" >"$folder/Wav.dat"
+    chmod a-w "$folder/Wav.dat"
+    launch || { fail "the main window did not appear"; return 1; }
+    click_at "$EXIT_X" "$EXIT_Y"
+    local box="" waited
+    for waited in $(seq 50); do
+        box=$(error_box)
+        [ -n "$box" ] && break
+        sleep 0.1
+    done
+    [ -n "$box" ] || { fail "no error box after Exit with a read-only Wav.dat"; return 1; }
+    kill -0 "$app_pid" 2>/dev/null || { fail "the program ended although Wav.dat could not be written"; return 1; }
+    # OK closes the box; the main window stays.
+    xdotool mousemove --window "$box" 20 20
+    xdotool key --clearmodifiers Return
+    for waited in $(seq 50); do
+        [ -z "$(error_box)" ] && break
+        sleep 0.1
+    done
+    [ -z "$(error_box)" ] || { fail "the error box did not close on Enter"; return 1; }
+    xdotool search --onlyvisible --pid "$app_pid" --name '^Tambrix ' >/dev/null ||
+        { fail "the main window went away after the failed close"; return 1; }
+    expect_file "${SPEAKER_NAME}\n200\n" || { fail "the failed close changed Wav.dat: $why"; return 1; }
+    # Start still runs the metronome at the restored 200 per minute.
+    click_at "$START_X" "$START_Y"
+    sleep 1.2
+    click_at "$STOP_X" "$STOP_Y"
+    sleep 0.8
+    read_tempo_shown 200 || { fail "after the failed close: $why"; return 1; }
+    # Once the file can be written, the next Exit saves and ends the program.
+    chmod u+w "$folder/Wav.dat"
+    click_at "$EXIT_X" "$EXIT_Y"
+    expect_clean_end || { fail "after the failed close: $why"; return 1; }
+    expect_file "${SPEAKER_NAME}\r\n200\r\n" || { fail "$why"; return 1; }
+    echo "ok [$case_name]: the failed close showed the error box and kept the window; Start ran${shown:+ (readout $shown)}; the next Exit saved"
+}
+
+for each in case_first_start case_saved_speaker case_typed_tempo case_sigterm_during_run \
+    case_read_only_file; do
+    "$each" || failures=$((failures + 1))
+done
+
+if [ "$failures" -gt 0 ]; then
+    echo "FAIL: $failures case(s) failed"
+    exit 1
+fi
+echo "PASS"
