@@ -15,6 +15,8 @@ read_readout="${3:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=xvfb.sh
 source "$here/xvfb.sh"
+# shellcheck source=window_input.sh
+source "$here/window_input.sh"
 
 for tool in xdotool cmp od; do
     command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
@@ -40,11 +42,6 @@ if ! start_xvfb; then
 fi
 
 export SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
-
-# Client coordinates of the controls the cases use.
-readonly START_X=366 START_Y=126 STOP_X=366 STOP_Y=166 EXIT_X=366 EXIT_Y=206
-# The right end of the tempo field's text area: a click there puts the caret after the text.
-readonly TEMPO_X=212 TEMPO_Y=124
 
 # "Alapértelmezett" and "PC hangszóró" in Windows-1250.
 readonly DEFAULT_NAME='\x41\x6c\x61\x70\xe9\x72\x74\x65\x6c\x6d\x65\x7a\x65\x74\x74'
@@ -95,10 +92,6 @@ launch() {
         sleep 0.1
     done
     [ -n "$window" ]
-}
-
-click_at() {
-    xdotool mousemove --window "$window" "$1" "$2" click 1
 }
 
 # Waits up to $1 seconds for the program to end; sets status to its exit status.
@@ -167,28 +160,10 @@ read_tempo_shown() {
     shown=""
     [ -n "$read_readout" ] || return 0
     import -window "$window" "$folder/window.png" 2>/dev/null
-    shown=$("$read_readout" "$folder/window.png" 174 150 2>/dev/null) ||
+    shown=$("$read_readout" "$folder/window.png" "$READOUT_X" "$READOUT_Y" 2>/dev/null) ||
         { why="the readout shows no tempo after the run"; return 1; }
     awk -v t="$shown" -v set="$1" 'BEGIN { exit !(t > set * 0.9 && t <= set) }' ||
         { why="the readout shows $shown after a run at $1 per minute"; return 1; }
-}
-
-# Each typed character moves the focus to Start, so the field is clicked again before every
-# character: the first click and Ctrl+A select "90", which the "1" replaces; each later click at
-# the right end of the field puts the caret after the text, and End makes sure of it.
-type_tempo() {
-    local text="$1" i
-    for ((i = 0; i < ${#text}; i++)); do
-        click_at "$TEMPO_X" "$TEMPO_Y"
-        sleep 0.2
-        if [ "$i" -eq 0 ]; then
-            xdotool key --clearmodifiers ctrl+a
-        else
-            xdotool key --clearmodifiers End
-        fi
-        xdotool type --delay 50 "${text:i:1}"
-        sleep 0.2
-    done
 }
 
 case_typed_tempo() {

@@ -1,0 +1,33 @@
+# Sourced by the scripts that drive the real main window with xdotool (end-to-end tests and
+# benchmarks): the controls' places in the window and the ways to work them. The caller sets
+# window to the main window's id.
+
+# Client coordinates of the buttons' centres.
+readonly START_X=366 START_Y=126 STOP_X=366 STOP_Y=166 EXIT_X=366 EXIT_Y=206
+# The right end of the tempo field's text area: a click there puts the caret after the text.
+readonly TEMPO_X=212 TEMPO_Y=124
+# The readout's top left corner, where read_readout looks for the caption.
+readonly READOUT_X=174 READOUT_Y=150
+
+click_at() {
+    xdotool mousemove --window "$window" "$1" "$2" click 1
+}
+
+# Types $1 into the tempo field in place of its text. Each typed character moves the focus to
+# Start, so the field is clicked again before every character: the first click and Ctrl+A select
+# the whole text, which the first character replaces; each later click at the right end of the
+# field puts the caret after the text, and End makes sure of it.
+type_tempo() {
+    local text="$1" i
+    for ((i = 0; i < ${#text}; i++)); do
+        click_at "$TEMPO_X" "$TEMPO_Y"
+        sleep 0.2
+        if [ "$i" -eq 0 ]; then
+            xdotool key --clearmodifiers ctrl+a
+        else
+            xdotool key --clearmodifiers End
+        fi
+        xdotool type --delay 50 "${text:i:1}"
+        sleep 0.2
+    done
+}
