@@ -1,0 +1,60 @@
+// Onsets of the beats in a recording of the output, and the spread of the intervals between
+// them. Header only, for the benchmarks that analyse a recording.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <numeric>
+#include <vector>
+
+namespace tambrix::bench {
+
+// The first sample at or above `threshold` after at least `quietSamples` below `quiet`, refined
+// to a fraction of a sample by linear interpolation with the sample before it.
+inline std::vector<double> FindOnsets(const std::vector<float>& x, int quietSamples,
+                                      float threshold = 0.1f, float quiet = 0.02f) {
+    std::vector<double> onsets;
+    int silent = 0;
+    for (std::size_t i = 1; i < x.size(); ++i) {
+        const float a = std::abs(x[i]);
+        if (a >= threshold && silent >= quietSamples) {
+            const float b = std::abs(x[i - 1]);
+            onsets.push_back(double(i) - double(a - threshold) / double(std::max(a - b, 1e-9f)));
+            silent = 0;
+        }
+        silent = a < quiet ? silent + 1 : 0;
+    }
+    return onsets;
+}
+
+struct Spread {
+    double mean = 0, sd = 0, worst = 0; // worst: the largest distance from the mean
+};
+
+inline Spread SpreadOf(const std::vector<double>& v) {
+    Spread s;
+    if (v.empty())
+        return s;
+    s.mean = std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+    double squares = 0;
+    for (const double x : v) {
+        squares += (x - s.mean) * (x - s.mean);
+        s.worst = std::max(s.worst, std::abs(x - s.mean));
+    }
+    s.sd = std::sqrt(squares / double(v.size()));
+    return s;
+}
+
+// Splits onsets (in samples) into runs wherever two follow each other more than `gap` apart.
+inline std::vector<std::vector<double>> SplitRuns(const std::vector<double>& onsets, double gap) {
+    std::vector<std::vector<double>> runs;
+    for (std::size_t i = 0; i < onsets.size(); ++i) {
+        if (i == 0 || onsets[i] - onsets[i - 1] > gap)
+            runs.emplace_back();
+        runs.back().push_back(onsets[i]);
+    }
+    return runs;
+}
+
+} // namespace tambrix::bench
