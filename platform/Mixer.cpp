@@ -89,24 +89,28 @@ void Mixer::UpdateFrameClock(std::int64_t callbackReading) {
         const double shiftLimit = std::max(0.004 * frequency, 0.5 * bufferSpan);
         if (std::abs(older) > shiftLimit && std::abs(newer) > shiftLimit &&
             (older > 0) == (newer > 0)) {
-            period_ = first.period;
-            bufferTime_ = first.time + double(bufferStart - first.frame) * period_ + newer;
-            historyCount_ = 0;
-            markCount_ = 0;
-            outlierRun_ = 0;
-            // While it locks in, this is the loop finding the stream's phase, not a move.
-            if (bufferTime_ - lockStart_ > 2.0 * frequency)
-                resyncs_.fetch_add(1, std::memory_order_relaxed);
-            lockStart_ = bufferTime_ - frequency; // lock in again, from the middle bandwidth
+            Follow(first.time + double(bufferStart - first.frame) * first.period + newer,
+                   first.period);
             return;
         }
     }
 
-    // A callback far off the prediction (the audio thread was held up) is left out of the loop,
-    // unless such callbacks keep coming.
+    // A callback far off the prediction (the audio thread was held up) is left out of the loop.
+    // A dozen in a row on the same side mean that the stream moved by more than the usual
+    // scatter: the clock follows at once, by the typical offset of the latest ones (the first
+    // ones after the move may be a burst that refills the device).
     double error = entry - predicted;
-    if (std::abs(error) > 1.5 * bufferSpan && outlierRun_ < 16) {
-        ++outlierRun_;
+    if (std::abs(error) > 1.5 * bufferSpan) {
+        outlierRun_ = outlierRun_ != 0 && (outlierRun_ > 0) == (error > 0)
+                          ? outlierRun_ + (error > 0 ? 1 : -1)
+                          : (error > 0 ? 1 : -1);
+        recentOutliers_[std::size_t(std::abs(outlierRun_)) % recentOutliers_.size()] = error;
+        if (std::abs(outlierRun_) >= 12) {
+            std::array<double, 6> latest = recentOutliers_;
+            std::nth_element(latest.begin(), latest.begin() + 3, latest.end());
+            Follow(predicted + latest[3], period_);
+            return;
+        }
         error = 0.0;
     } else {
         outlierRun_ = 0;
@@ -119,6 +123,19 @@ void Mixer::UpdateFrameClock(std::int64_t callbackReading) {
     period_ += omega * omega * e / config_.nominalFrames;
     // The period never strays far from the nominal one, whatever the entry times did.
     period_ = std::clamp(period_, 0.9 * nominalPeriod, 1.1 * nominalPeriod);
+}
+
+void Mixer::Follow(double bufferTime, double period) {
+    bufferTime_ = bufferTime;
+    period_ = period;
+    historyCount_ = 0;
+    markCount_ = 0;
+    outlierRun_ = 0;
+    const double frequency = double(config_.counterFrequency);
+    // While it locks in, this is the loop finding the stream's phase, not a move.
+    if (bufferTime_ - lockStart_ > 2.0 * frequency)
+        resyncs_.fetch_add(1, std::memory_order_relaxed);
+    lockStart_ = bufferTime_ - frequency; // lock in again, from the middle bandwidth
 }
 
 void Mixer::UpdatePlacement(int frames) {

@@ -118,6 +118,7 @@ private:
 
     void UpdateFrameClock(std::int64_t callbackReading);
     void UpdatePlacement(int frames);
+    void Follow(double bufferTime, double period);
     void TakeRequests(std::int64_t bufferStart);
     void Start(const Pending& p);
     void Mix(float* out, int from, int to);
@@ -148,7 +149,8 @@ private:
     };
     std::array<History, 64> history_{};
     std::size_t historyCount_ = 0;
-    int outlierRun_ = 0;
+    int outlierRun_ = 0; // consecutive callbacks far off the prediction, signed by their side
+    std::array<double, 6> recentOutliers_{};
     // The loop's recent buffer times, averaged for placement: bursts of callbacks make the
     // loop's phase ripple from one callback to the next, and the average smooths that out.
     struct Mark {

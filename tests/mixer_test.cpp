@@ -190,22 +190,29 @@ TEST(Mixer, JitteryAndBurstyCallbacksDoNotMoveTheBeats) {
     }
 }
 
-TEST(Mixer, StreamThatMovedIsFollowedWithinASecond) {
-    // The device ran dry and resumed later: every later callback comes that much later.
+TEST(Mixer, StreamThatMovedIsFollowed) {
+    // The device ran dry and resumed later: every later callback comes that much later. A move
+    // within the usual scatter is followed within a second, a larger one within a fifth.
     const MixerSound sound = Constant(0.5f, 10);
-    for (const std::int64_t shift : {12'000'000LL, 200'000'000LL}) {
+    struct Case {
+        std::int64_t shift;
+        double within; // seconds
+    } cases[] = {{12'000'000, 1.0}, {40'000'000, 0.2}, {200'000'000, 0.2}, {-30'000'000, 0.2}};
+    for (const auto& [shift, within] : cases) {
+        SCOPED_TRACE(shift);
         Stream run;
         run.Render(10 * kRate / kBuffer);
         const std::int64_t shiftFrom = run.callbacks;
         const auto shifted = [&](std::int64_t k) { return k >= shiftFrom ? shift : 0; };
-        run.Render(kRate / kBuffer, shifted);
-        EXPECT_EQ(run.mixer.GetStats().resyncs, 1u) << shift;
+        run.Render(int(within * kRate / kBuffer), shifted);
+        EXPECT_EQ(run.mixer.GetStats().resyncs, 1u);
         // A frame is now due `shift` later than on the old clock.
         const double frame = double(run.out.size()) + kLatencyFrames + 500.0;
         run.mixer.Submit(&sound, Stream::ReadingFor(frame) + shift, Mixer::Mode::Replace);
         const std::size_t from = run.out.size();
         run.Render(kRate / kBuffer, shifted);
-        EXPECT_NEAR(double(run.FirstSound(std::int64_t(from))), frame, 1.0) << shift;
+        EXPECT_NEAR(double(run.FirstSound(std::int64_t(from))), frame, 1.0);
+        EXPECT_EQ(run.mixer.GetStats().resyncs, 1u);
     }
 }
 
