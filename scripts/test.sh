@@ -3,16 +3,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh ci
-ctest --preset ci "$@"
 
-# The tests that read outside input (label "sanitize") once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer; only those targets are built there.
-sanitize_targets=()
-for t in wav_decode_test settings_file_test; do
-  [ -f "tests/$t.cpp" ] && sanitize_targets+=("$t")
-done
-if [ "${#sanitize_targets[@]}" -gt 0 ]; then
-  cmake --preset asan >/dev/null
-  cmake --build --preset asan --target "${sanitize_targets[@]}"
-  ctest --preset asan
-fi
+# The tests that read outside input (label "sanitize": WAV files, Wav.dat) run once more under
+# AddressSanitizer and UndefinedBehaviorSanitizer; only those targets are built there.
+cmake --preset asan >/dev/null
+cmake --build --preset asan --target wav_decode_test settings_file_test
+ctest --preset asan
+
+# Every test, last, so that the closing summary speaks for the whole suite.
+ctest --preset ci "$@"
