@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # The whole program, started from a program folder of its own under Xvfb and driven with xdotool
 # as a person would: what it leaves in Wav.dat after a first start, after a start from a saved
-# file, after a tempo typed into the field and a run, after SIGTERM during a run, and after a
-# close that cannot write the file (the error box, the window stays, a later close succeeds).
+# file, after a tempo typed into the field and a run, after SIGTERM during a run and SIGHUP or
+# SIGINT while idle, after a sound chosen in the list and the window manager's close, and after
+# a close that cannot write the file (the error box, the window stays, a later close succeeds).
 # Every case checks the file byte for byte and the program's exit status.
 #
 # Usage: program_e2e.sh <tambrix executable> <Hangok folder of the build> [read_readout helper]
+#                       [close_window helper]
 # Exit code 77 (skipped) only when no virtual display can be started.
 set -uo pipefail
 
 binary="$1"
 hangok="$2"
 read_readout="${3:-}"
+close_window="${4:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=xvfb.sh
 source "$here/xvfb.sh"
@@ -153,6 +156,33 @@ case_saved_speaker() {
     echo "ok [$case_name]: Exit rewrote the same 19 bytes"
 }
 
+# Log-off and Ctrl+C while idle take the close path too.
+case_signals_idle() {
+    local signal
+    for signal in HUP INT; do
+        new_folder "sig$signal-idle"
+        launch || { fail "the main window did not appear"; return 1; }
+        kill "-$signal" "$app_pid"
+        expect_clean_end || { fail "after SIG$signal: $why"; return 1; }
+        expect_file "${DEFAULT_NAME}\r\n90\r\n" || { fail "$why"; return 1; }
+        echo "ok [$case_name]: SIG$signal while idle wrote Wav.dat and ended the program"
+    done
+}
+
+# A click on the list's last entry, "PC hangszóró" (below the four shipped sounds), chooses it;
+# the close box of a window manager (WM_DELETE_WINDOW) then saves it.
+case_list_and_close_box() {
+    [ -n "$close_window" ] || return 0
+    new_folder close-box with-sounds
+    launch || { fail "the main window did not appear"; return 1; }
+    click_at 60 112
+    sleep 0.3
+    "$close_window" "$window" || { fail "the window takes no close request"; return 1; }
+    expect_clean_end || { fail "$why"; return 1; }
+    expect_file "${SPEAKER_NAME}\r\n90\r\n" || { fail "$why"; return 1; }
+    echo "ok [$case_name]: a click chose the last entry; the close box saved it and ended the program"
+}
+
 # With the read_readout helper: the readout, read off the screen, must show a tempo kept by a
 # run at $1 per minute (at most $1, a little less under load); sets shown. Without the helper
 # there is nothing to check.
@@ -248,7 +278,7 @@ case_read_only_file() {
 }
 
 for each in case_first_start case_saved_speaker case_typed_tempo case_sigterm_during_run \
-    case_read_only_file; do
+    case_signals_idle case_list_and_close_box case_read_only_file; do
     "$each" || failures=$((failures + 1))
 done
 
