@@ -539,6 +539,9 @@ private:
 TEST_F(SettingsFileTest, TooManyOpenFiles) {
     Put(WavDat(), kDefaultFile);
     FakeView reader(state);
+    // The sanitizers' runtime checks an exception's type on first use and needs a descriptor
+    // for that: let it see the type once while descriptors are still free.
+    EXPECT_EQ(EInOutError(4).Code(), 4);
     {
         NoFreeDescriptors none;
         ExpectInOutError([&] { ReadSettingsFile(reader, state); }, 4, "Too many open files");
