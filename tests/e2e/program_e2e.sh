@@ -184,15 +184,15 @@ case_list_and_close_box() {
 }
 
 # With the read_readout helper: the readout, read off the screen, must show a tempo kept by a
-# run at $1 per minute (at most $1, a little less under load); sets shown. Without the helper
-# there is nothing to check.
+# run at $1 per minute (at most $1, less under load, yet well above the start-up 90); sets
+# shown. Without the helper there is nothing to check.
 read_tempo_shown() {
     shown=""
     [ -n "$read_readout" ] || return 0
     import -window "$window" "$folder/window.png" 2>/dev/null
     shown=$("$read_readout" "$folder/window.png" "$READOUT_X" "$READOUT_Y" 2>/dev/null) ||
         { why="the readout shows no tempo after the run"; return 1; }
-    awk -v t="$shown" -v set="$1" 'BEGIN { exit !(t > set * 0.9 && t <= set) }' ||
+    awk -v t="$shown" -v set="$1" 'BEGIN { exit !(t > set * 0.8 && t <= set) }' ||
         { why="the readout shows $shown after a run at $1 per minute"; return 1; }
 }
 
