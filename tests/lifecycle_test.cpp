@@ -90,7 +90,10 @@ mode_t ModeOf(const std::string& path) {
 class Lifecycle : public ::testing::Test {
 protected:
     void SetUp() override { Fresh(); }
-    void TearDown() override { form.reset(); }
+    void TearDown() override {
+        form.reset();
+        EXPECT_FALSE(runaway) << "a run went on for a minute of virtual time";
+    }
 
     // A new program folder and a state as at the program's start; no window yet.
     void Fresh() {
@@ -99,6 +102,14 @@ protected:
         State = MetronomeState{};
         Application::ClearTerminate();
         sound.Clear();
+        // A run that nothing stops is ended, so that the fault shows as a failure, not a hang.
+        const std::int64_t limit = clock.Now() + 60 * kSecond;
+        pump.OnEveryPass([this, limit] {
+            if (clock.Now() > limit) {
+                runaway = true;
+                State.StopRequested = true;
+            }
+        });
     }
 
     // The window's creation: its layout, then FormCreate.
@@ -159,6 +170,7 @@ protected:
     std::unique_ptr<test::TempProgramDir> dir;
     std::unique_ptr<TForm1> form;
     int closeQueries = 0;
+    bool runaway = false;
     // Every error box is closed and recorded, so that an unexpected one fails a test instead
     // of waiting for a click.
     BoxCloser boxes;
