@@ -16,6 +16,8 @@ public:
     virtual void PlayImage(const std::uint8_t* image, std::int64_t beatReading) = 0;
     // A WAV file by path; where no playable WAV is found, the fallback sound.
     virtual void PlayFile(const std::string& path, std::int64_t beatReading) = 0;
+    // Decodes a file ahead of its first beat, so that beat costs no file access. Optional.
+    virtual void Preload(const std::string& /*path*/) {}
 };
 
 } // namespace tambrix

@@ -48,7 +48,7 @@ public:
     void PlayFile(const std::string& path, std::int64_t beatReading) override;
 
     // Decodes a file ahead of its first beat (e.g. the sound restored at start-up).
-    void Preload(const std::string& path);
+    void Preload(const std::string& path) override;
 
     bool HasDevice() const { return device_ != 0; }
     int Rate() const { return rate_; }

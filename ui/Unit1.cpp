@@ -149,6 +149,9 @@ void TForm1::FormCreate() {
     ReadSettingsFile(*this, State);
     DeriveBeatSource(State, Edit1->Text());
     Edit2->SetText(FormatTempo(State.Tempo));
+    // The restored sound is decoded now, so the first beat of a run costs no file access.
+    if (seams_.sound && !State.PcSpeakerSelected && !State.SoundFileName.empty())
+        seams_.sound->Preload(State.SoundFileName);
 }
 
 void TForm1::Button1Click() {
