@@ -153,7 +153,7 @@ protected:
         return index < 0 ? "<none>" : form->ListBox1->Items()[index];
     }
 
-    // The readout of a run that kept `tempo` exactly.
+    // The readout of a run that kept the tempo `whole` exactly.
     static std::string Readout(const char* whole) { return whole + DecimalSeparator() + "0"; }
 
     // Every beat sounded the embedded click.
@@ -338,6 +338,7 @@ TEST_F(Lifecycle, TypingIntoTheTempoFieldMovesTheFocusToStartAndLeavesTheTempoAl
         QTest::keyClick(form->focusWidget(), Qt::Key_5);
         EXPECT_EQ(form->Edit2->Text(), c.text);
         EXPECT_EQ(sound.Count(), 0u);
+        EXPECT_TRUE(boxes.texts.empty());
         form.reset();
     }
 }
@@ -387,6 +388,7 @@ TEST_F(Lifecycle, StopOrTheSpinnerEndsARunAfterItsBeatAndTheReadoutShowsTheTempo
         EXPECT_EQ(State.Tempo, 60); // a new tempo takes effect at the next Start
         ExpectOnlyClicks();
         EXPECT_EQ(pump.Pending(), 0u);
+        EXPECT_TRUE(boxes.texts.empty());
         form.reset();
     }
 }
