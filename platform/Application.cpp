@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <exception>
 
 namespace tambrix {
@@ -66,12 +67,16 @@ void Application::Guard(const std::function<void()>& handler) noexcept {
 
 void Application::ShowException(std::string_view message) {
     const std::string text = ErrorText(message);
+    // The box belongs to the window that was active, which gets the keyboard back afterwards.
+    const QPointer<QWidget> owner = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(Title()),
                     QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                    QMessageBox::Ok);
+                    QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+    if (owner)
+        owner->activateWindow();
 }
 
 std::string Application::Title() {
