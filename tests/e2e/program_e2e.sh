@@ -82,19 +82,28 @@ new_folder() {
     fi
 }
 
-# Starts the program from its folder and waits for its main window to be on the screen.
+# Starts the program from its folder and waits for its main window to be on the screen; else
+# why says what happened.
 launch() {
     (cd / && exec "$folder/tambrix") >"$folder/out.log" 2>&1 &
     app_pid=$!
     window=""
-    local waited
+    local waited started=$SECONDS
     for waited in $(seq 300); do
         window=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Tambrix ' 2>/dev/null | head -n 1)
         [ -n "$window" ] && break
         kill -0 "$app_pid" 2>/dev/null || break
         sleep 0.1
     done
-    [ -n "$window" ]
+    [ -n "$window" ] && return 0
+    if kill -0 "$app_pid" 2>/dev/null; then
+        why="the main window did not appear within $((SECONDS - started)) s"
+    else
+        wait "$app_pid"
+        why="the program ended with status $? before its window appeared"
+        app_pid=""
+    fi
+    return 1
 }
 
 # Waits up to $1 seconds for the program to end; sets status to its exit status.
@@ -135,7 +144,7 @@ expect_clean_end() {
 
 case_first_start() {
     new_folder first-start with-sounds
-    launch || { fail "the main window did not appear"; return 1; }
+    launch || { fail "$why"; return 1; }
     # Alt+K, the Exit button's accelerator, with the pointer resting over the window so that it
     # has the keyboard.
     xdotool mousemove --window "$window" 100 250
@@ -149,7 +158,7 @@ case_first_start() {
 case_saved_speaker() {
     new_folder saved-speaker with-sounds
     printf "${SPEAKER_NAME}\r\n200\r\n" >"$folder/Wav.dat"
-    launch || { fail "the main window did not appear"; return 1; }
+    launch || { fail "$why"; return 1; }
     click_at "$EXIT_X" "$EXIT_Y"
     expect_clean_end || { fail "$why"; return 1; }
     expect_file "${SPEAKER_NAME}\r\n200\r\n" || { fail "$why"; return 1; }
@@ -161,7 +170,7 @@ case_signals_idle() {
     local signal
     for signal in HUP INT; do
         new_folder "sig$signal-idle"
-        launch || { fail "the main window did not appear"; return 1; }
+        launch || { fail "$why"; return 1; }
         kill "-$signal" "$app_pid"
         expect_clean_end || { fail "after SIG$signal: $why"; return 1; }
         expect_file "${DEFAULT_NAME}\r\n90\r\n" || { fail "$why"; return 1; }
@@ -174,7 +183,7 @@ case_signals_idle() {
 case_list_and_close_box() {
     [ -n "$close_window" ] || return 0
     new_folder close-box with-sounds
-    launch || { fail "the main window did not appear"; return 1; }
+    launch || { fail "$why"; return 1; }
     click_at 60 112
     sleep 0.3
     "$close_window" "$window" || { fail "the window takes no close request"; return 1; }
@@ -199,7 +208,7 @@ read_tempo_shown() {
 case_typed_tempo() {
     local shown=""
     new_folder typed-tempo with-sounds
-    launch || { fail "the main window did not appear"; return 1; }
+    launch || { fail "$why"; return 1; }
     type_tempo 120
     click_at "$START_X" "$START_Y"
     sleep 1.3
@@ -214,7 +223,7 @@ case_typed_tempo() {
 
 case_sigterm_during_run() {
     new_folder sigterm-run with-sounds
-    launch || { fail "the main window did not appear"; return 1; }
+    launch || { fail "$why"; return 1; }
     click_at "$START_X" "$START_Y"
     sleep 1.5
     kill -0 "$app_pid" 2>/dev/null || { fail "the program ended on Start"; return 1; }
@@ -242,7 +251,7 @@ case_read_only_file() {
     new_folder read-only with-sounds
     printf "${SPEAKER_NAME}\n200\n" >"$folder/Wav.dat"
     chmod a-w "$folder/Wav.dat"
-    launch || { fail "the main window did not appear"; return 1; }
+    launch || { fail "$why"; return 1; }
     click_at "$EXIT_X" "$EXIT_Y"
     local box="" waited
     for waited in $(seq 50); do
