@@ -7,12 +7,11 @@
 #include "platform/TForm.h"
 #include "platform/TListBox.h"
 #include "platform/TUpDown.h"
+#include "tests/support/ErrorBoxes.h"
 
-#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -67,40 +66,6 @@ protected:
     TButton* other = nullptr;
     std::vector<std::string> changes;
     std::vector<int> clicks;
-};
-
-// What an error box showed; the box is closed with its OK button.
-struct ShownBox {
-    int count = 0;
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    std::vector<QMessageBox::StandardButton> buttons;
-};
-
-// Watches for error boxes and closes each with OK, recording the last one.
-class BoxCloser {
-public:
-    BoxCloser() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            ++shown.count;
-            shown.title = box->windowTitle();
-            shown.text = box->text();
-            shown.icon = box->icon();
-            shown.buttons.clear();
-            for (QAbstractButton* b : box->buttons())
-                shown.buttons.push_back(box->standardButton(b));
-            box->button(QMessageBox::Ok)->click();
-        });
-        timer_.start(10);
-    }
-    ShownBox shown;
-
-private:
-    QTimer timer_;
 };
 
 // --- the edit field -------------------------------------------------------------------------
@@ -382,12 +347,12 @@ TEST_F(ControlsTest, FocusMovedByOnShowIsKeptWhenTheWindowAppears) {
 }
 
 TEST_F(ControlsTest, AnErrorInOnShowIsReportedAndTheWindowStillAppears) {
-    BoxCloser closer;
+    test::ErrorBoxCloser closer;
     form->SetActiveControl(other);
     form->OnShow = [] { throw EListError("Unable to insert a line"); };
     ShowWindow();
-    EXPECT_EQ(closer.shown.count, 1);
-    EXPECT_EQ(closer.shown.text, "Unable to insert a line.");
+    EXPECT_EQ(closer.Count(), 1);
+    EXPECT_EQ(closer.Last().text, "Unable to insert a line.");
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(other->hasFocus());
 }
@@ -403,11 +368,11 @@ TEST_F(ControlsTest, EveryCloseAttemptRunsTheCloseQueryOnce) {
         canClose = true;
     };
     {
-        BoxCloser closer;
+        test::ErrorBoxCloser closer;
         form->close(); // the close box
         EXPECT_EQ(queries, 1);
-        EXPECT_EQ(closer.shown.count, 1);
-        EXPECT_EQ(closer.shown.text, "File access denied.");
+        EXPECT_EQ(closer.Count(), 1);
+        EXPECT_EQ(closer.Last().text, "File access denied.");
     }
     EXPECT_FALSE(Application::Terminated());
     EXPECT_TRUE(form->isVisible());
@@ -422,24 +387,24 @@ TEST_F(ControlsTest, EveryCloseAttemptRunsTheCloseQueryOnce) {
 // --- the error report -----------------------------------------------------------------------
 
 TEST(ErrorReport, TheBoxHasTheErrorIconOneOkTheMessageAndTheProgramsTitle) {
-    BoxCloser closer;
+    test::ErrorBoxCloser closer;
     bool after = false;
     Application::Guard([&] {
         throw EInOutError(5);
         after = true;
     });
     EXPECT_FALSE(after);
-    ASSERT_EQ(closer.shown.count, 1);
-    EXPECT_EQ(closer.shown.title.toStdString(), Application::Title());
-    EXPECT_EQ(closer.shown.title, "controls_test");
-    EXPECT_EQ(closer.shown.text, "File access denied.");
-    EXPECT_EQ(closer.shown.icon, QMessageBox::Critical);
-    EXPECT_EQ(closer.shown.buttons, (std::vector<QMessageBox::StandardButton>{QMessageBox::Ok}));
+    ASSERT_EQ(closer.Count(), 1);
+    EXPECT_EQ(closer.Last().title.toStdString(), Application::Title());
+    EXPECT_EQ(closer.Last().title, "controls_test");
+    EXPECT_EQ(closer.Last().text, "File access denied.");
+    EXPECT_EQ(closer.Last().icon, QMessageBox::Critical);
+    EXPECT_EQ(closer.Last().buttons, (std::vector<QMessageBox::StandardButton>{QMessageBox::Ok}));
 
     // Any exception is reported; none escapes the guard.
     Application::Guard([] { throw std::runtime_error("<b>plain</b>"); });
-    EXPECT_EQ(closer.shown.count, 2);
-    EXPECT_EQ(closer.shown.text, "<b>plain</b>.");
+    EXPECT_EQ(closer.Count(), 2);
+    EXPECT_EQ(closer.Last().text, "<b>plain</b>.");
 }
 
 TEST(ErrorReport, AFullStopIsAddedWhenTheLastCharacterComesAfterIt) {

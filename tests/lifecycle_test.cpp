@@ -8,14 +8,14 @@
 #include "platform/TerminationSignals.h"
 #include "sound/EmbeddedClick.h"
 #include "sound/SoundCatalogue.h"
+#include "tests/support/ErrorBoxes.h"
 #include "tests/support/RecordingSound.h"
 #include "tests/support/ScriptedPump.h"
 #include "tests/support/TempProgramDir.h"
+#include "tests/support/Unprivileged.h"
 #include "tests/support/VirtualClock.h"
 #include "ui/Unit1.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -27,7 +27,6 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace tambrix {
@@ -41,46 +40,6 @@ std::string WavDat(const std::string& line1, const std::string& line2) {
 }
 const std::string kDefaultName = "Alap\xE9rtelmezett"; // as Wav.dat stores it
 const std::string kSpeakerName = "PC hangsz\xF3r\xF3";
-
-// Closes every error box with OK and keeps the texts shown, in order.
-class BoxCloser {
-public:
-    BoxCloser() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            texts.push_back(box->text().toStdString());
-            icons.push_back(box->icon());
-            box->button(QMessageBox::Ok)->click();
-        });
-        timer_.start(10);
-    }
-    std::vector<std::string> texts;
-    std::vector<QMessageBox::Icon> icons;
-
-private:
-    QTimer timer_;
-};
-
-// The process runs as an unprivileged user while alive; as root it switches to "nobody".
-class Unprivileged {
-public:
-    Unprivileged() {
-        if (::geteuid() == 0)
-            switched_ = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
-    }
-    ~Unprivileged() {
-        if (switched_) {
-            (void)::seteuid(0);
-            (void)::setegid(0);
-        }
-    }
-    bool Usable() const { return switched_ || ::geteuid() != 0; }
-
-private:
-    bool switched_ = false;
-};
 
 mode_t ModeOf(const std::string& path) {
     struct stat info {};
@@ -173,7 +132,7 @@ protected:
     bool runaway = false;
     // Every error box is closed and recorded, so that an unexpected one fails a test instead
     // of waiting for a click.
-    BoxCloser boxes;
+    test::ErrorBoxCloser boxes;
 };
 
 // --- start-up -------------------------------------------------------------------------------
@@ -253,7 +212,7 @@ TEST_F(Lifecycle, StartUpSettlesTextsSelectionAndFocusBeforeTheWindowAppears) {
         EXPECT_EQ(sound.Count(), 0u);
         EXPECT_EQ(dir->Read("Wav.dat"), before);
         EXPECT_FALSE(Application::Terminated());
-        EXPECT_TRUE(boxes.texts.empty());
+        EXPECT_TRUE(boxes.Texts().empty());
         form.reset(); // before the recorders above go
     }
 }
@@ -265,13 +224,13 @@ TEST_F(Lifecycle, AWavDatThatCannotBeReadIsReportedAndTheWindowStartsUsable) {
     ASSERT_EQ(::chmod(dir->File("Wav.dat").c_str(), 0200), 0);
     ASSERT_EQ(::chmod(dir->Path().c_str(), 0755), 0);
     {
-        Unprivileged user;
+        test::Unprivileged user;
         if (!user.Usable())
             GTEST_SKIP() << "cannot drop root's privileges to make the read fail";
         Create();
     }
-    EXPECT_EQ(boxes.texts, std::vector<std::string>{"File access denied."});
-    EXPECT_EQ(boxes.icons, std::vector<QMessageBox::Icon>{QMessageBox::Critical});
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"File access denied."});
+    EXPECT_EQ(boxes.Icons(), std::vector<QMessageBox::Icon>{QMessageBox::Critical});
     form->Show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
 
@@ -303,7 +262,7 @@ TEST_F(Lifecycle, AWavDatThatCannotBeReadIsReportedAndTheWindowStartsUsable) {
 
     // A close saves what Edit1 shows.
     QTest::mouseClick(form->ExitButton, Qt::LeftButton);
-    EXPECT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.Texts().size(), 1u);
     EXPECT_TRUE(Application::Terminated());
     EXPECT_EQ(dir->Read("Wav.dat"), WavDat("Edit1", "90"));
     EXPECT_EQ(ModeOf(dir->File("Wav.dat")), 0200u);
@@ -338,7 +297,7 @@ TEST_F(Lifecycle, TypingIntoTheTempoFieldMovesTheFocusToStartAndLeavesTheTempoAl
         QTest::keyClick(form->focusWidget(), Qt::Key_5);
         EXPECT_EQ(form->Edit2->Text(), c.text);
         EXPECT_EQ(sound.Count(), 0u);
-        EXPECT_TRUE(boxes.texts.empty());
+        EXPECT_TRUE(boxes.Texts().empty());
         form.reset();
     }
 }
@@ -388,7 +347,7 @@ TEST_F(Lifecycle, StopOrTheSpinnerEndsARunAfterItsBeatAndTheReadoutShowsTheTempo
         EXPECT_EQ(State.Tempo, 60); // a new tempo takes effect at the next Start
         ExpectOnlyClicks();
         EXPECT_EQ(pump.Pending(), 0u);
-        EXPECT_TRUE(boxes.texts.empty());
+        EXPECT_TRUE(boxes.Texts().empty());
         form.reset();
     }
 }
@@ -425,7 +384,7 @@ TEST_F(Lifecycle, EveryWayOfClosingWhileIdleWritesTheSettingsOnceAndEndsTheProgr
         EXPECT_TRUE(State.StopRequested);
         EXPECT_EQ(sound.Count(), 0u);
         EXPECT_TRUE(form->isVisible()); // the window stays until the program ends
-        EXPECT_TRUE(boxes.texts.empty());
+        EXPECT_TRUE(boxes.Texts().empty());
         form.reset();
     }
 }
@@ -501,7 +460,7 @@ TEST_F(Lifecycle, ACloseDuringARunEndsTheProgramAfterOneMoreBeat) {
         ExpectOnlyClicks();
         EXPECT_EQ(form->Label2->Caption(), Readout("60"));
         EXPECT_TRUE(form->isVisible());
-        EXPECT_TRUE(boxes.texts.empty());
+        EXPECT_TRUE(boxes.Texts().empty());
         form.reset();
     }
 }
@@ -513,8 +472,8 @@ TEST_F(Lifecycle, AReadOnlyWavDatIsReportedAtExitAndTheWindowStaysUsable) {
     CountCloseQueries();
 
     QTest::mouseClick(form->ExitButton, Qt::LeftButton);
-    EXPECT_EQ(boxes.texts, std::vector<std::string>{"File access denied."});
-    EXPECT_EQ(boxes.icons, std::vector<QMessageBox::Icon>{QMessageBox::Critical});
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"File access denied."});
+    EXPECT_EQ(boxes.Icons(), std::vector<QMessageBox::Icon>{QMessageBox::Critical});
     EXPECT_EQ(closeQueries, 1);
     EXPECT_FALSE(Application::Terminated());
     EXPECT_TRUE(form->isVisible());
@@ -533,13 +492,13 @@ TEST_F(Lifecycle, AReadOnlyWavDatIsReportedAtExitAndTheWindowStaysUsable) {
     // Every further attempt runs the whole close query again; once the file may be written,
     // the close goes through.
     QTest::keyClick(form->ExitButton, Qt::Key_Space);
-    EXPECT_EQ(boxes.texts.size(), 2u);
+    EXPECT_EQ(boxes.Texts().size(), 2u);
     EXPECT_EQ(closeQueries, 2);
     EXPECT_FALSE(Application::Terminated());
     ASSERT_EQ(::chmod(dir->File("Wav.dat").c_str(), 0644), 0);
     form->Edit2->SetText("120");
     QTest::mouseClick(form->ExitButton, Qt::LeftButton);
-    EXPECT_EQ(boxes.texts.size(), 2u);
+    EXPECT_EQ(boxes.Texts().size(), 2u);
     EXPECT_EQ(closeQueries, 3);
     EXPECT_TRUE(Application::Terminated());
     // The tempo saved is the one last taken by a Start, not the field's text.
@@ -556,7 +515,7 @@ TEST_F(Lifecycle, AFailedCloseDuringARunEndsTheRunButNotTheProgram) {
             [&] { QTest::mouseClick(form->ExitButton, Qt::LeftButton); });
     QTest::mouseClick(form->Button1, Qt::LeftButton);
 
-    EXPECT_EQ(boxes.texts, std::vector<std::string>{"File access denied."});
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"File access denied."});
     EXPECT_EQ(closeQueries, 1);
     EXPECT_EQ(sound.Count(), 2u);
     for (const auto& call : sound.Calls())

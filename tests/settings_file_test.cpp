@@ -6,6 +6,7 @@
 #include "settings/SettingsFile.h"
 #include "settings/SettingsLines.h"
 #include "settings/TextCodec.h"
+#include "tests/support/Unprivileged.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -421,26 +422,6 @@ TEST_F(SettingsFileTest, NoRegularFileReadsAsNoFile) {
 // ---------------------------------------------------------------------------------------------
 // Failures
 
-// Runs the process as an unprivileged user while alive: as root it switches to "nobody";
-// otherwise the process is unprivileged already.
-class Unprivileged {
-public:
-    Unprivileged() {
-        if (::geteuid() == 0)
-            switched_ = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
-    }
-    ~Unprivileged() {
-        if (switched_) {
-            (void)::seteuid(0);
-            (void)::setegid(0);
-        }
-    }
-    bool Switched() const { return switched_; }
-
-private:
-    bool switched_ = false;
-};
-
 TEST_F(SettingsFileTest, ReadOnlyWavDatIsNeverReplaced) {
     Put(WavDat(), kDefaultFile);
     // Root passes every permission check; a Wav.dat that nobody may write is left alone all the
@@ -470,7 +451,7 @@ TEST_F(SettingsFileTest, PermissionDeniedByTheSystem) {
     ASSERT_EQ(::chmod(WavDat().c_str(), 0200), 0);   // may be written, not read
     ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0); // nothing may be created here
     {
-        Unprivileged user;
+        test::Unprivileged user;
         FakeView reader(state);
         ExpectInOutError([&] { ReadSettingsFile(reader, state); }, 5, "File access denied");
         EXPECT_TRUE(reader.steps.empty()); // ended at the opening: Edit1 untouched
@@ -489,7 +470,7 @@ TEST_F(SettingsFileTest, SomeoneElsesWavDatIsNotReplacedByRenaming) {
     ASSERT_EQ(::chmod(WavDat().c_str(), 0644), 0);
     ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
     {
-        Unprivileged user;
+        test::Unprivileged user;
         ASSERT_TRUE(user.Switched());
         ExpectFailedWriteKeepsFolder(5, "File access denied", dir.Path());
     }
