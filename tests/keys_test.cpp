@@ -36,6 +36,20 @@ protected:
             button->OnClick = [this, button] { ++clicks[button->objectName().toStdString()]; };
     }
 
+    // Presses `key` with the focus on `focus`: exactly one click of the button named `clicked`
+    // follows, or none when `clicked` is nullptr.
+    template <typename Key>
+    void ExpectKeyClicks(QWidget* focus, Key key, Qt::KeyboardModifiers modifiers,
+                         const char* clicked) {
+        clicks.clear();
+        focus->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(focus, key, modifiers);
+        std::map<std::string, int> expected;
+        if (clicked)
+            expected[clicked] = 1;
+        EXPECT_EQ(clicks, expected);
+    }
+
     std::string Focused() const {
         QWidget* focus = QApplication::focusWidget();
         return focus ? focus->objectName().toStdString() : "";
@@ -72,13 +86,7 @@ TEST_F(KeysTest, AcceleratorsClickTheirButtonAsAltPlusLetterOrAsTheLetterOnAButt
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.focus->objectName().toStdString() + " " + c.key);
-        clicks.clear();
-        c.focus->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(c.focus, c.key, c.modifiers);
-        std::map<std::string, int> expected;
-        if (c.clicked)
-            expected[c.clicked] = 1;
-        EXPECT_EQ(clicks, expected);
+        ExpectKeyClicks(c.focus, c.key, c.modifiers, c.clicked);
     }
 }
 
@@ -116,13 +124,7 @@ TEST_F(KeysTest, EnterAndSpaceClickOnlyTheFocusedButtonAndEscapeNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.focus->objectName().toStdString() + " " + std::to_string(c.key));
-        clicks.clear();
-        c.focus->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(c.focus, c.key, c.modifiers);
-        std::map<std::string, int> expected;
-        if (c.clicked)
-            expected[c.clicked] = 1;
-        EXPECT_EQ(clicks, expected);
+        ExpectKeyClicks(c.focus, c.key, c.modifiers, c.clicked);
     }
 }
 

@@ -166,6 +166,18 @@ std::vector<std::string> RawOrder(const fs::path& folder) {
     return names;
 }
 
+// A program folder whose Hangok/ holds tick.wav, with a state and a window that use it.
+struct TickFolder {
+    TickFolder() {
+        program.MakeHangok();
+        program.AddFile("tick.wav");
+        state.ProgramDir = program.Dir();
+    }
+    ProgramFolder program;
+    MetronomeState state;
+    FakeWindow window{state};
+};
+
 TEST(SoundList, FolderMissingOrNotAFolderGivesTheTwoFixedEntries) {
     enum Setup { Missing, Empty, RegularFile, Fifo, OnlyOtherNames };
     for (const Setup setup : {Missing, Empty, RegularFile, Fifo, OnlyOtherNames}) {
@@ -309,12 +321,8 @@ TEST(StartUpChoice, SavedNameGivesSelectionAndBeatSource) {
 }
 
 TEST(Selection, ListClickRunsItsStepsAndTestInOrder) {
-    ProgramFolder program;
-    program.MakeHangok();
-    program.AddFile("tick.wav");
-    MetronomeState state;
-    state.ProgramDir = program.Dir();
-    FakeWindow window(state);
+    TickFolder folder;
+    auto& [program, state, window] = folder;
     window.StartUp(nullptr);
 
     window.itemIndex = 1;
@@ -330,13 +338,9 @@ TEST(Selection, ListClickRunsItsStepsAndTestInOrder) {
 }
 
 TEST(Selection, ListClickOnEachKindOfEntrySoundsIt) {
-    ProgramFolder program;
-    program.MakeHangok();
-    program.AddFile("tick.wav");
+    TickFolder folder;
+    auto& [program, state, window] = folder;
     fs::create_directory(program.Hangok() / "x.wav"); // the beat output gives the fallback sound
-    MetronomeState state;
-    state.ProgramDir = program.Dir();
-    FakeWindow window(state);
     const std::string saved = Speaker;
     window.StartUp(&saved);
 
@@ -362,12 +366,8 @@ TEST(Selection, ListClickOnEachKindOfEntrySoundsIt) {
 }
 
 TEST(Selection, TestSoundsTheSelectedNameNotTheHighlightedEntry) {
-    ProgramFolder program;
-    program.MakeHangok();
-    program.AddFile("tick.wav");
-    MetronomeState state;
-    state.ProgramDir = program.Dir();
-    FakeWindow window(state);
+    TickFolder folder;
+    auto& [program, state, window] = folder;
     const std::string saved = "gone.wav";
     window.StartUp(&saved);
     window.itemIndex = 0; // the window's first showing highlights the first entry
@@ -413,14 +413,11 @@ TEST(Selection, LongAndNonUtf8NamesKeepEveryByteOfThePath) {
 
 // A run at 60 per minute (a beat every second, the coarse wait the first half of it) on the
 // virtual clock, with a folder holding tick.wav; `script` schedules the user's actions.
-class SelectionDuringRun : public ::testing::Test {
+class SelectionDuringRun : public ::testing::Test, public TickFolder {
 protected:
     static constexpr std::int64_t Second = test::VirtualClock::kNanosPerSecond;
 
     void SetUp() override {
-        program.MakeHangok();
-        program.AddFile("tick.wav");
-        state.ProgramDir = program.Dir();
         window.StartUp(nullptr);
         window.clock = &clock;
     }
@@ -430,9 +427,6 @@ protected:
     }
     std::int64_t Counts(double seconds) const { return clock.CountsIn(seconds); }
 
-    ProgramFolder program;
-    MetronomeState state;
-    FakeWindow window{state};
     test::VirtualClock clock{10'000};
     test::ScriptedPump pump{clock};
     Seams seams{&clock, &pump, &window.sound};
