@@ -28,10 +28,7 @@ trap cleanup EXIT
 
 start_xvfb || { echo "startup: no virtual display could be started" >&2; exit 1; }
 
-cp "$binary" "$work/tambrix"
-if [ -d "$(dirname "$binary")/Hangok" ]; then
-    cp -r "$(dirname "$binary")/Hangok" "$work/Hangok"
-fi
+make_program_folder "$binary" "$work" "$(dirname "$binary")/Hangok"
 
 mkdir -m 700 "$work/run"
 export SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run"

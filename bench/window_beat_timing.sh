@@ -30,12 +30,8 @@ source "$root/tests/e2e/xvfb.sh"
 source "$root/tests/e2e/window_input.sh"
 
 work="$(mktemp -d /tmp/tambrix-window-bench.XXXXXX)"
-app_pid=""
 cleanup() {
-    if [ -n "$app_pid" ]; then
-        kill -KILL "$app_pid" 2>/dev/null || true
-        wait "$app_pid" 2>/dev/null || true
-    fi
+    stop_program
     stop_pulse_sink
     stop_xvfb
     rm -rf "$work"
@@ -48,18 +44,13 @@ start_sink_recorder "$work/recording.raw"
 
 # The program from a folder of its own (the embedded click: no Hangok/, no Wav.dat); it opens
 # its device at start-up, after the recorder has connected.
-mkdir -p "$work/program"
-cp "$binary" "$work/program/tambrix"
+make_program_folder "$binary" "$work/program"
 SDL_AUDIODRIVER=pulseaudio QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run" \
-    "$work/program/tambrix" >"$work/program.log" 2>&1 &
-app_pid=$!
-window=""
-for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Tambrix ' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "window_beat_timing: the window did not appear" >&2; cat "$work/program.log" >&2; exit 1; }
+    launch_program "$work/program/tambrix" "$work/program.log" || {
+    echo "window_beat_timing: $launch_error" >&2
+    cat "$work/program.log" >&2
+    exit 1
+}
 sleep 2 # the device runs well before the first beat, as after any start
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $seconds s per run"
@@ -78,13 +69,12 @@ done
 echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
 
 click_at "$EXIT_X" "$EXIT_Y"
-for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-wait "$app_pid" 2>/dev/null && status=0 || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || echo "window_beat_timing: the program ended with status $status" >&2
+if ! wait_for_end 10; then
+    echo "window_beat_timing: the program did not end after Exit" >&2
+    stop_program
+elif [ "$status" -ne 0 ]; then
+    echo "window_beat_timing: the program ended with status $status" >&2
+fi
 stop_pulse_sink
 
 for tempo in 120 400; do

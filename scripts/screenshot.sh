@@ -15,9 +15,8 @@ binary="$(realpath "$binary")"
 
 source "$root/tests/e2e/xvfb.sh"
 work="$(mktemp -d)"
-app_pid=""
 cleanup() {
-    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+    stop_program
     stop_xvfb
     rm -rf "$work"
 }
@@ -26,14 +25,9 @@ trap cleanup EXIT
 start_xvfb || { echo "No virtual display could be started (Xvfb)." >&2; exit 1; }
 
 # A folder of its own, with the sounds that ship beside the program, so the list shows them.
-cp "$binary" "$work/tambrix"
-if [ -d "$(dirname "$binary")/Hangok" ]; then
-    cp -r "$(dirname "$binary")/Hangok" "$work/Hangok"
-fi
-SDL_AUDIODRIVER=dummy "$work/tambrix" >/dev/null 2>&1 &
-app_pid=$!
-
-window=$(find_main_window) || { echo "The main window did not appear." >&2; exit 1; }
+make_program_folder "$binary" "$work" "$(dirname "$binary")/Hangok"
+SDL_AUDIODRIVER=dummy launch_program "$work/tambrix" /dev/null ||
+    { echo "The main window did not appear: $launch_error." >&2; exit 1; }
 sleep 0.5 # let it paint
 mkdir -p docs
 import -window "$window" docs/screenshot.png

@@ -28,12 +28,8 @@ done
 [ -d "$hangok" ] || { echo "FAIL: no sound folder at $hangok"; exit 1; }
 
 work="$(mktemp -d)"
-app_pid=""
 cleanup() {
-    if [ -n "$app_pid" ]; then
-        kill -KILL "$app_pid" 2>/dev/null || true
-        wait "$app_pid" 2>/dev/null || true
-    fi
+    stop_program
     stop_xvfb
     rm -rf "$work"
 }
@@ -52,9 +48,7 @@ readonly SPEAKER_NAME='\x50\x43\x20\x68\x61\x6e\x67\x73\x7a\xf3\x72\xf3'
 
 case_name=""
 why=""
-status=0
 folder=""
-window=""
 failures=0
 
 # Reports a failed case with the program's output; the caller returns 1.
@@ -64,62 +58,22 @@ fail() {
         echo "--- program output:"
         cat "$folder/out.log"
     fi
-    if [ -n "$app_pid" ]; then
-        kill -KILL "$app_pid" 2>/dev/null || true
-        wait "$app_pid" 2>/dev/null || true
-        app_pid=""
-    fi
+    stop_program
 }
 
 # A fresh program folder holding a copy of the executable and, with "with-sounds", Hangok/.
 new_folder() {
     case_name="$1"
     folder="$work/$case_name"
-    mkdir -p "$folder"
-    cp "$binary" "$folder/tambrix"
-    if [ "${2:-}" = "with-sounds" ]; then
-        cp -r "$hangok" "$folder/Hangok"
-    fi
+    local sounds=""
+    if [ "${2:-}" = "with-sounds" ]; then sounds="$hangok"; fi
+    make_program_folder "$binary" "$folder" "$sounds"
 }
 
 # Starts the program from its folder and waits for its main window to be on the screen; else
 # why says what happened.
 launch() {
-    (cd / && exec "$folder/tambrix") >"$folder/out.log" 2>&1 &
-    app_pid=$!
-    window=""
-    local waited started=$SECONDS
-    for waited in $(seq 300); do
-        window=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Tambrix ' 2>/dev/null | head -n 1)
-        [ -n "$window" ] && break
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    [ -n "$window" ] && return 0
-    if kill -0 "$app_pid" 2>/dev/null; then
-        why="the main window did not appear within $((SECONDS - started)) s"
-    else
-        wait "$app_pid"
-        why="the program ended with status $? before its window appeared"
-        app_pid=""
-    fi
-    return 1
-}
-
-# Waits up to $1 seconds for the program to end; sets status to its exit status.
-wait_for_end() {
-    local tenths=$(($1 * 10)) waited
-    for waited in $(seq "$tenths"); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$app_pid" 2>/dev/null; then
-        return 1
-    fi
-    wait "$app_pid"
-    status=$?
-    app_pid=""
-    return 0
+    launch_program "$folder/tambrix" "$folder/out.log" || { why="$launch_error"; return 1; }
 }
 
 # Wav.dat in the program folder must hold exactly the bytes printf makes of $1; else why says

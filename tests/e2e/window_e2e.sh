@@ -17,9 +17,8 @@ for tool in xdotool convert import; do
 done
 
 work="$(mktemp -d)"
-app_pid=""
 cleanup() {
-    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+    stop_program
     stop_xvfb
     rm -rf "$work"
 }
@@ -31,10 +30,8 @@ if ! start_xvfb; then
 fi
 
 # The program runs from a folder of its own, so its files stay there.
-cp "$binary" "$work/tambrix"
+make_program_folder "$binary" "$work/program"
 export SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
-"$work/tambrix" >"$work/out.log" 2>&1 &
-app_pid=$!
 
 fail() {
     echo "FAIL: $*"
@@ -43,7 +40,7 @@ fail() {
     exit 1
 }
 
-window=$(find_main_window) || fail "the main window did not appear"
+launch_program "$work/program/tambrix" "$work/out.log" || fail "$launch_error"
 geometry=$(xdotool getwindowgeometry "$window")
 echo "$geometry"
 grep -q "Position: 193,110" <<<"$geometry" || fail "window not at 193,110"
@@ -85,14 +82,6 @@ awk -v t="$shown" 'BEGIN { exit !(t > 0 && t <= 120.0) }' ||
 echo "readout: $shown"
 
 click_at 366 206 # Exit
-for _ in $(seq 50); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$app_pid" 2>/dev/null; then
-    fail "the program did not end after Exit"
-fi
-wait "$app_pid" && status=0 || status=$?
-app_pid=""
+wait_for_end 5 || fail "the program did not end after Exit"
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 echo "PASS"

@@ -1,7 +1,22 @@
-# Sourced by the end-to-end scripts: starts a private Xvfb display and exports DISPLAY.
-# start_xvfb returns 1 (with a message) when no virtual display can be started.
+# Sourced by the scripts that run the real program on a private Xvfb display (end-to-end tests,
+# benchmarks, the screenshot).
+#
+#   start_xvfb / stop_xvfb         starts the display and exports DISPLAY; start_xvfb returns 1
+#                                  (with a message) when no virtual display can be started
+#   make_program_folder B F [H]    copies the executable B into the folder F as F/tambrix, and the
+#                                  folder H, when it exists, as F/Hangok
+#   launch_program E LOG           starts the executable E from / with its output into LOG, sets
+#                                  app_pid and waits for its main window, whose id goes to window;
+#                                  returns 1 with launch_error saying what happened instead
+#   wait_for_end S                 waits up to S seconds for the program to end; sets status to
+#                                  its exit status, or returns 1 while it still runs
+#   stop_program                   kills the program if it still runs (for the clean-up)
 
 xvfb_pid=""
+app_pid=""
+window=""
+launch_error=""
+status=0
 
 stop_xvfb() {
     if [ -n "$xvfb_pid" ]; then
@@ -40,17 +55,56 @@ start_xvfb() {
     return 1
 }
 
-# Prints the id of the visible top-level window whose name starts with "Tambrix", waiting for it.
-find_main_window() {
-    local id=""
-    local waited
+make_program_folder() {
+    local binary="$1" folder="$2" hangok="${3:-}"
+    mkdir -p "$folder"
+    cp "$binary" "$folder/tambrix"
+    if [ -n "$hangok" ] && [ -d "$hangok" ]; then
+        cp -r "$hangok" "$folder/Hangok"
+    fi
+}
+
+# The program runs from / so that it finds its files by its own folder, never by the current one.
+launch_program() {
+    local executable="$1" log="$2" waited started=$SECONDS
+    (cd / && exec "$executable") >"$log" 2>&1 &
+    app_pid=$!
+    window=""
+    launch_error=""
     for waited in $(seq 300); do
-        id=$(xdotool search --onlyvisible --name '^Tambrix ' 2>/dev/null | head -n 1)
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
+        window=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Tambrix ' 2>/dev/null | head -n 1 || true)
+        [ -n "$window" ] && return 0
+        kill -0 "$app_pid" 2>/dev/null || break
         sleep 0.1
     done
+    if kill -0 "$app_pid" 2>/dev/null; then
+        launch_error="the main window did not appear within $((SECONDS - started)) s"
+    else
+        wait "$app_pid" && status=0 || status=$?
+        launch_error="the program ended with status $status before its window appeared"
+        app_pid=""
+    fi
     return 1
+}
+
+wait_for_end() {
+    local tenths=$(($1 * 10)) waited
+    for waited in $(seq "$tenths"); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$app_pid" 2>/dev/null; then
+        return 1
+    fi
+    wait "$app_pid" && status=0 || status=$?
+    app_pid=""
+    return 0
+}
+
+stop_program() {
+    if [ -n "$app_pid" ]; then
+        kill -KILL "$app_pid" 2>/dev/null || true
+        wait "$app_pid" 2>/dev/null || true
+        app_pid=""
+    fi
 }
