@@ -29,7 +29,7 @@ inline std::vector<double> FindOnsets(const std::vector<float>& x, int quietSamp
 }
 
 struct Spread {
-    double mean = 0, sd = 0, worst = 0; // worst: the largest distance from the mean
+    double mean = 0, sd = 0, worst = 0, median = 0; // worst: the largest distance from the mean
 };
 
 inline Spread SpreadOf(const std::vector<double>& v) {
@@ -43,6 +43,9 @@ inline Spread SpreadOf(const std::vector<double>& v) {
         s.worst = std::max(s.worst, std::abs(x - s.mean));
     }
     s.sd = std::sqrt(squares / double(v.size()));
+    std::vector<double> sorted = v;
+    std::sort(sorted.begin(), sorted.end());
+    s.median = sorted[sorted.size() / 2];
     return s;
 }
 

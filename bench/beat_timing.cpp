@@ -10,6 +10,7 @@
 //   bench_beat_timing [--seconds S] [--settle S] [--rate R] [--pulse-log FILE] [--latency-ms L]
 //                     [--buffer FRAMES] [--exact-only 1] [--dump FILE]
 
+#include "bench/RecordingOnsets.h"
 #include "engine/BeatLoop.h"
 #include "engine/MetronomeState.h"
 #include "engine/RunHooks.h"
@@ -34,6 +35,9 @@
 #include <vector>
 
 using namespace tambrix;
+using tambrix::bench::FindOnsets;
+using tambrix::bench::Spread;
+using tambrix::bench::SpreadOf;
 
 namespace {
 
@@ -207,50 +211,11 @@ std::uintmax_t LogSize(const std::string& log) {
     return in ? std::uintmax_t(in.tellg()) : 0;
 }
 
-struct Spread {
-    double mean = 0, sd = 0, worst = 0, median = 0;
-};
-
-Spread SpreadOf(const std::vector<double>& v) {
-    Spread s;
-    if (v.empty())
-        return s;
-    s.mean = std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
-    double sq = 0;
-    for (double x : v) {
-        sq += (x - s.mean) * (x - s.mean);
-        s.worst = std::max(s.worst, std::abs(x - s.mean));
-    }
-    s.sd = std::sqrt(sq / double(v.size()));
-    std::vector<double> sorted = v;
-    std::sort(sorted.begin(), sorted.end());
-    s.median = sorted[sorted.size() / 2];
-    return s;
-}
-
 double Percentile(std::vector<double> v, double p) {
     if (v.empty())
         return 0;
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, std::size_t(p * double(v.size() - 1) + 0.5))];
-}
-
-// Onsets: the first sample above `threshold` after at least `quietSamples` of near silence,
-// refined to a fraction of a sample by linear interpolation.
-std::vector<double> FindOnsets(const std::vector<float>& x, int quietSamples) {
-    constexpr float threshold = 0.1f, quiet = 0.02f;
-    std::vector<double> onsets;
-    int silent = 0;
-    for (std::size_t i = 1; i < x.size(); ++i) {
-        const float a = std::abs(x[i]);
-        if (a >= threshold && silent >= quietSamples) {
-            const float b = std::abs(x[i - 1]);
-            onsets.push_back(double(i) - double(a - threshold) / double(std::max(a - b, 1e-9f)));
-            silent = 0;
-        }
-        silent = a < quiet ? silent + 1 : 0;
-    }
-    return onsets;
 }
 
 struct Analysis {

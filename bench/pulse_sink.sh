@@ -5,6 +5,8 @@
 #                                    folder), exports PULSE_SERVER, sets pulse_log
 #   start_sink_recorder <file>       records the sink's monitor (raw float32 mono, 48 kHz) into
 #                                    the file and returns once samples arrive
+#   "${SINK_RECORDER[@]}"            the recorder's command, which writes the same samples to
+#                                    standard output, e.g. into a pipe
 #   stop_pulse_sink                  stops the recorder and the server
 #
 # The server runs with no idle exit and a sink in the format the program asks for (48 kHz float
@@ -15,6 +17,8 @@ pulse_pid=""
 recorder_pid=""
 pulse_log=""
 readonly PULSE_SINK=tambrix_bench RECORD_RATE=48000
+readonly SINK_RECORDER=(parec -d "$PULSE_SINK.monitor" --raw --format=float32le
+    --rate="$RECORD_RATE" --channels=1 --latency-msec=5)
 
 start_pulse_sink() {
     local work="$1"
@@ -40,8 +44,7 @@ start_pulse_sink() {
 
 start_sink_recorder() {
     local file="$1" waited
-    parec -d "$PULSE_SINK.monitor" --raw --format=float32le --rate="$RECORD_RATE" --channels=1 \
-        --latency-msec=5 >"$file" 2>/dev/null &
+    "${SINK_RECORDER[@]}" >"$file" 2>/dev/null &
     recorder_pid=$!
     for waited in $(seq 100); do
         [ -s "$file" ] && return 0
