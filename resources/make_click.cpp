@@ -7,6 +7,8 @@
 // envelope decays; a cosine taper brings it to rest, and the last 40 samples are silence (128).
 // The program checks the shape it produced and fails rather than write a wrong image.
 
+#include "resources/RiffBytes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -87,17 +89,9 @@ bool ShapeIsRight(const std::vector<std::uint8_t>& s) {
     return ok;
 }
 
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(std::uint8_t(v >> (8 * i)));
-}
-void Put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
-    out.push_back(std::uint8_t(v));
-    out.push_back(std::uint8_t(v >> 8));
-}
-void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) {
-    out.insert(out.end(), tag, tag + 4);
-}
+using tambrix::riff::Put16;
+using tambrix::riff::Put32;
+using tambrix::riff::PutTag;
 
 std::vector<std::uint8_t> Image(const std::vector<std::uint8_t>& samples) {
     std::vector<std::uint8_t> out;

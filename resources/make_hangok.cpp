@@ -4,6 +4,8 @@
 //
 //   make_hangok <folder>
 
+#include "resources/RiffBytes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -157,10 +159,7 @@ Samples Cowbell() {
     return s;
 }
 
-void PutLE(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
+using tambrix::riff::PutLE;
 
 bool WriteWav(const std::string& path, const Samples& samples) {
     const auto dataSize = static_cast<std::uint32_t>(samples.size() * 2);

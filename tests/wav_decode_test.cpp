@@ -3,6 +3,7 @@
 #include "platform/SoundService.h"
 #include "platform/SteadyClock.h"
 #include "platform/WavFile.h"
+#include "resources/RiffBytes.h"
 #include "sound/EmbeddedClick.h"
 
 #include <cmath>
@@ -18,18 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(std::uint8_t(v >> (8 * i)));
-}
-void Put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
-    out.push_back(std::uint8_t(v));
-    out.push_back(std::uint8_t(v >> 8));
-}
-void PutTag(std::vector<std::uint8_t>& out, const char* tag) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(std::uint8_t(tag[i]));
-}
+using riff::Put16;
+using riff::Put32;
+using riff::PutTag;
 
 struct WavSpec {
     std::uint16_t format = 1; // 1 PCM, 3 float
