@@ -19,12 +19,7 @@ probe="${3:-$(dirname "$binary")/bench/bench_startup_frame}"
 
 source "$(cd "$(dirname "$0")/.." && pwd)/tests/e2e/xvfb.sh"
 
-work="$(mktemp -d /tmp/tambrix-startup.XXXXXX)"
-cleanup() {
-    stop_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
+open_work_folder
 
 start_xvfb || { echo "startup: no virtual display could be started" >&2; exit 1; }
 

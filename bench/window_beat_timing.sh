@@ -29,14 +29,8 @@ source "$root/tests/e2e/xvfb.sh"
 # shellcheck source=../tests/e2e/window_input.sh
 source "$root/tests/e2e/window_input.sh"
 
-work="$(mktemp -d /tmp/tambrix-window-bench.XXXXXX)"
-cleanup() {
-    stop_program
-    stop_pulse_sink
-    stop_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
+extra_cleanup=stop_pulse_sink
+open_work_folder
 
 start_pulse_sink "$work"
 start_xvfb || { echo "window_beat_timing: no virtual display could be started" >&2; exit 1; }

@@ -14,13 +14,7 @@ fi
 binary="$(realpath "$binary")"
 
 source "$root/tests/e2e/xvfb.sh"
-work="$(mktemp -d)"
-cleanup() {
-    stop_program
-    stop_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
+open_work_folder
 
 start_xvfb || { echo "No virtual display could be started (Xvfb)." >&2; exit 1; }
 

@@ -27,13 +27,7 @@ done
 [ -x "$binary" ] || { echo "FAIL: no executable at $binary"; exit 1; }
 [ -d "$hangok" ] || { echo "FAIL: no sound folder at $hangok"; exit 1; }
 
-work="$(mktemp -d)"
-cleanup() {
-    stop_program
-    stop_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
+open_work_folder
 
 if ! start_xvfb; then
     echo "SKIP: no virtual X display could be started (Xvfb), so the window cannot be shown"

@@ -16,13 +16,7 @@ for tool in xdotool convert import; do
     command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
 done
 
-work="$(mktemp -d)"
-cleanup() {
-    stop_program
-    stop_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
+open_work_folder
 
 if ! start_xvfb; then
     echo "SKIP: no virtual X display could be started (Xvfb), so the window cannot be shown"

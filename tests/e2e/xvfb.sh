@@ -11,6 +11,9 @@
 #   wait_for_end S                 waits up to S seconds for the program to end; sets status to
 #                                  its exit status, or returns 1 while it still runs
 #   stop_program                   kills the program if it still runs (for the clean-up)
+#   open_work_folder               makes a temporary folder, work; on the script's exit the
+#                                  program and the display are ended (and extra_cleanup run,
+#                                  when a caller names one) and the folder is removed
 
 xvfb_pid=""
 app_pid=""
@@ -107,4 +110,9 @@ stop_program() {
         wait "$app_pid" 2>/dev/null || true
         app_pid=""
     fi
+}
+
+open_work_folder() {
+    work="$(mktemp -d "${TMPDIR:-/tmp}/tambrix.XXXXXX")"
+    trap 'stop_program; ${extra_cleanup:-true}; stop_xvfb; rm -rf "$work"' EXIT
 }
