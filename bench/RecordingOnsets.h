@@ -10,7 +10,8 @@
 
 namespace tambrix::bench {
 
-// The first sample at or above `threshold` after at least `quietSamples` below `quiet`, refined
+// The first sample at or above `threshold` after at least `quietSamples` below `quiet` (samples in
+// between, as on a rising edge, do not count either way), refined
 // to a fraction of a sample by linear interpolation with the sample before it.
 inline std::vector<double> FindOnsets(const std::vector<float>& x, int quietSamples,
                                       float threshold = 0.1f, float quiet = 0.02f) {
@@ -23,7 +24,12 @@ inline std::vector<double> FindOnsets(const std::vector<float>& x, int quietSamp
             onsets.push_back(double(i) - double(a - threshold) / double(std::max(a - b, 1e-9f)));
             silent = 0;
         }
-        silent = a < quiet ? silent + 1 : 0;
+        // A sound that rises over a few samples passes between `quiet` and `threshold` on its
+        // way up: that neither adds to the silence nor ends it.
+        if (a < quiet)
+            ++silent;
+        else if (a >= threshold)
+            silent = 0;
     }
     return onsets;
 }

@@ -5,9 +5,8 @@
 #include "platform/Locale.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 namespace tambrix {
@@ -65,6 +64,16 @@ void IncrementDecimal(std::string& digits) {
     }
 }
 
+// The exponent of to_chars' scientific form: a sign, then decimal digits.
+long ExponentOf(std::string_view text) {
+    const bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+        text.remove_prefix(1);
+    long magnitude = 0;
+    std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    return negative ? -magnitude : magnitude;
+}
+
 } // namespace
 
 void PumpingWait(std::uint32_t milliseconds, const Seams& seams) {
@@ -103,9 +112,11 @@ std::string FormatReadout(long double tempo, std::string_view separator) {
         throw EInvalidOp();
 
     // 18 significant digits, correctly rounded (a half to even): d.ddddddddddddddddde[+-]x.
+    // std::to_chars, unlike the printf family, never takes the radix from the C locale.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17Le", tempo);
-    const std::string_view text(buffer);
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, tempo, std::chars_format::scientific, 17);
+    const std::string_view text(buffer, static_cast<std::size_t>(written.ptr - buffer));
     const bool negative = text.front() == '-';
     const std::size_t mantissaStart = negative ? 1 : 0;
     const std::size_t ePos = text.find('e');
@@ -113,7 +124,7 @@ std::string FormatReadout(long double tempo, std::string_view separator) {
     for (std::size_t i = mantissaStart; i < ePos; ++i)
         if (text[i] != '.')
             digits.push_back(text[i]);
-    const long exponent = std::strtol(buffer + ePos + 1, nullptr, 10);
+    const long exponent = ExponentOf(text.substr(ePos + 1));
 
     // The digit of weight 10^-k for k = 1, 2: index exponent + k into the significant digits.
     const auto digitAt = [&](long index) -> int {

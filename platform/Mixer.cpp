@@ -36,10 +36,37 @@ Mixer::Mixer(const Config& config) : config_(config) {
 }
 
 bool Mixer::Submit(const MixerSound* sound, std::int64_t reading, Mode mode) {
-    if (ring_.Push(Request{sound, reading, mode}))
+    if (ring_.Push(Request{sound, reading, mode})) {
+        submitted_.fetch_add(1, std::memory_order_release);
         return true;
+    }
     dropped_.fetch_add(1, std::memory_order_relaxed);
     return false;
+}
+
+bool Mixer::Quiet(std::int64_t& quietSince) const {
+    const std::uint64_t submitted = submitted_.load(std::memory_order_acquire);
+    const std::uint64_t quietThrough = quietThrough_.load(std::memory_order_acquire);
+    quietSince = quietSince_.load(std::memory_order_relaxed);
+    return quietThrough == submitted;
+}
+
+bool Mixer::Sounding() const {
+    const auto playing = [](const Voice& v) { return v.sound != nullptr; };
+    return playing(current_) || std::any_of(fading_.begin(), fading_.end(), playing) ||
+           std::any_of(overlays_.begin(), overlays_.end(), playing) ||
+           std::any_of(pending_.begin(), pending_.end(), [](const Pending& p) { return p.used; });
+}
+
+void Mixer::PublishQuiet(std::int64_t callbackReading) {
+    if (Sounding()) {
+        quietThrough_.store(kSounding, std::memory_order_release);
+        return;
+    }
+    if (quietThrough_.load(std::memory_order_relaxed) != taken_) {
+        quietSince_.store(callbackReading, std::memory_order_relaxed);
+        quietThrough_.store(taken_, std::memory_order_release);
+    }
 }
 
 Mixer::Stats Mixer::GetStats() const {
@@ -156,6 +183,7 @@ void Mixer::TakeRequests(std::int64_t bufferStart) {
     const double horizon = 10.0 * config_.rate;
     Request r;
     while (ring_.Pop(r)) {
+        ++taken_;
         std::int64_t frame = bufferStart;
         if (exact) {
             const double time = double(r.reading - origin_) + double(config_.latency);
@@ -268,6 +296,7 @@ void Mixer::Render(float* out, int frames, std::int64_t callbackReading) {
     for (std::size_t i = 0, n = std::size_t(frames) * std::size_t(config_.channels); i < n; ++i)
         out[i] = std::clamp(out[i], -1.0f, 1.0f);
     framesRendered_.store(bufferEnd, std::memory_order_relaxed);
+    PublishQuiet(callbackReading);
 }
 
 } // namespace tambrix

@@ -85,6 +85,11 @@ public:
     // Producer side: one thread. False when the request was dropped (the ring is full).
     bool Submit(const MixerSound* sound, std::int64_t reading, Mode mode);
 
+    // Producer side: whether every request submitted so far has been played to its end, and if
+    // so, the counter reading of the callback that rendered the last of it (`quietSince`).
+    // Frames rendered then still have the output's latency to go before they are heard.
+    bool Quiet(std::int64_t& quietSince) const;
+
     // Consumer side: fills `frames` frames of `out` (interleaved, channels of the config).
     void Render(float* out, int frames, std::int64_t callbackReading);
 
@@ -122,6 +127,8 @@ private:
     void TakeRequests(std::int64_t bufferStart);
     void Start(const Pending& p);
     void Mix(float* out, int from, int to);
+    bool Sounding() const;
+    void PublishQuiet(std::int64_t callbackReading);
     void MixVoice(Voice& voice, float* out, int from, int to, bool fading);
 
     Config config_;
@@ -161,7 +168,15 @@ private:
     std::size_t markCount_ = 0;
     double placementTime_ = 0.0; // averaged time of the current buffer's first frame
 
-    // Written by the audio thread, read anywhere.
+    // Requests pushed into the ring (producer) and taken out of it (audio thread).
+    std::atomic<std::uint64_t> submitted_{0};
+    std::uint64_t taken_ = 0;
+
+    // Written by the audio thread, read anywhere. quietThrough_ is the count of requests taken
+    // when the last render ended with nothing left to play, kSounding while something plays.
+    static constexpr std::uint64_t kSounding = ~std::uint64_t{0};
+    std::atomic<std::uint64_t> quietThrough_{0};
+    std::atomic<std::int64_t> quietSince_{0};
     std::atomic<std::int64_t> framesRendered_{0};
     std::atomic<std::uint64_t> callbacks_{0}, late_{0}, dropped_{0}, resyncs_{0}, placed_{0};
 };

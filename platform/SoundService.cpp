@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <thread>
 
 namespace tambrix {
 
@@ -12,6 +13,20 @@ namespace {
 
 // The longest part of a sound that is kept: beats that long are cut by the next one anyway.
 constexpr double kMaxSoundSeconds = 60.0;
+
+// What the sound server holds behind the callback's buffers; PulseAudio is asked for this much.
+constexpr int kServerLatencyMs = 64;
+
+// The time from a callback's data to the speaker: two of its buffers, the server's latency, and a
+// margin for a real device's own.
+std::int64_t OutputLatency(int bufferFrames, int rate, std::int64_t counterFrequency) {
+    const char* asked = std::getenv("PULSE_LATENCY_MSEC");
+    const int serverMs =
+        asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : kServerLatencyMs;
+    constexpr double kMarginSeconds = 0.020;
+    const double seconds = 2.0 * bufferFrames / rate + serverMs / 1000.0 + kMarginSeconds;
+    return std::llround(seconds * double(counterFrequency));
+}
 
 // A sine tone with a short raised-cosine attack and release.
 void AddTone(std::vector<float>& mono, int rate, double startSeconds, double seconds, double hz,
@@ -73,7 +88,7 @@ std::unique_ptr<SoundService> SoundService::Open(Clock& clock, const SoundServic
 bool SoundService::OpenDevice(const SoundServiceOptions& options) {
     // PulseAudio keeps only one of SDL's buffers unless asked for more; with 64 ms a stall of
     // the machine no longer underruns. A value that the user set stays.
-    ::setenv("PULSE_LATENCY_MSEC", "64", 0);
+    ::setenv("PULSE_LATENCY_MSEC", std::to_string(kServerLatencyMs).c_str(), 0);
     SDL_SetHint(SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL, "1");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tambrix");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
@@ -105,6 +120,7 @@ bool SoundService::OpenDevice(const SoundServiceOptions& options) {
     config.latency = std::llround(options.latencySeconds * double(config.counterFrequency));
     config.fadeFrames = std::max(1, int(std::lround(0.001 * rate_)));
     mixer_ = std::make_unique<Mixer>(config);
+    outputLatency_ = OutputLatency(bufferFrames_, rate_, config.counterFrequency);
     mixer_->SetExactPlacement(options.exactPlacement);
     beep_ = MakeBeep(rate_, channels_);
     fallback_ = MakeFallback(rate_, channels_);
@@ -117,6 +133,34 @@ SoundService::~SoundService() {
         SDL_CloseAudioDevice(device_); // waits for the audio thread: no sound is in use after
     if (audioInitialised_)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SoundService::Drain() {
+    if (device_ == 0)
+        return;
+    using namespace std::chrono;
+    constexpr auto kPoll = milliseconds(2);
+    constexpr auto kStalled = milliseconds(250); // no callback for this long: nothing will play
+    const auto giveUp = steady_clock::now() + kLongestDrain;
+    auto callbacks = mixer_->GetStats().callbacks;
+    auto lastCallback = steady_clock::now();
+    std::int64_t quietSince = 0;
+    while (!mixer_->Quiet(quietSince)) {
+        const auto now = steady_clock::now();
+        if (const auto seen = mixer_->GetStats().callbacks; seen != callbacks) {
+            callbacks = seen;
+            lastCallback = now;
+        }
+        if (now >= giveUp || now - lastCallback >= kStalled)
+            return;
+        std::this_thread::sleep_for(kPoll);
+    }
+    // The last frames are on their way to the speaker.
+    const std::int64_t heard = quietSince + outputLatency_;
+    const std::int64_t left = heard - clock_.Counter();
+    if (left > 0)
+        std::this_thread::sleep_for(
+            nanoseconds(std::int64_t(double(left) * 1e9 / double(clock_.CounterFrequency()))));
 }
 
 void SoundService::Callback(void* self, Uint8* stream, int bytes) {

@@ -5,6 +5,7 @@
 #include "platform/Mixer.h"
 
 #include <SDL.h>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,6 +51,13 @@ public:
     // Decodes a file ahead of its first beat (e.g. the sound restored at start-up).
     void Preload(const std::string& path) override;
 
+    // Lets the sounds already asked for play out before the program ends: returns once the mixer
+    // has rendered the last of them and the output's latency has passed since. At once when
+    // nothing is left to hear or there is no device; never longer than kLongestDrain plus that
+    // latency, nor once the device stops asking for data.
+    void Drain();
+    static constexpr std::chrono::milliseconds kLongestDrain{2000};
+
     bool HasDevice() const { return device_ != 0; }
     int Rate() const { return rate_; }
     int Channels() const { return channels_; }
@@ -72,6 +80,7 @@ private:
 
     Clock& clock_;
     SDL_AudioDeviceID device_ = 0;
+    std::int64_t outputLatency_ = 0; // counter units from a callback's data to the speaker
     bool audioInitialised_ = false;
     int rate_ = 0;
     int channels_ = 0;

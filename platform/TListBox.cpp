@@ -168,6 +168,9 @@ void TListBox::mouseMoveEvent(QMouseEvent* event) {
 
 bool TListBox::event(QEvent* event) {
     switch (event->type()) {
+    case QEvent::ToolTip: // over the frame or a scroll bar: as over the entries
+        event->accept();
+        return true;
     case QEvent::Enter:
         if (!hint_.isEmpty())
             hintDelay_.start();
@@ -184,6 +187,17 @@ bool TListBox::event(QEvent* event) {
         break;
     }
     return QListWidget::event(event);
+}
+
+// Qt's own tooltip request comes about 700 ms after the pointer stops. The item view answers it
+// with the entry's tooltip, which is empty, and an empty tooltip hides the one showing: the
+// list's hint would vanish long before its time. The hint has timers of its own instead.
+bool TListBox::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        event->accept();
+        return true;
+    }
+    return QListWidget::viewportEvent(event);
 }
 
 void TListBox::ShowHint() {

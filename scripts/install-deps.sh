@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick
   pulseaudio pulseaudio-utils
   fonts-freefont-ttf fonts-liberation
+  locales
   libxkbcommon-x11-0 libxcb-cursor0 libxcb-icccm4 libxcb-image0 libxcb-keysyms1
   libxcb-randr0 libxcb-render-util0 libxcb-shape0 libxcb-xinerama0 libxcb-xkb1
 )
@@ -29,3 +30,11 @@ if [ "${#missing[@]}" -gt 0 ]; then
   $SUDO apt-get update -q
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# The program's own audience reads a comma as the decimal separator: the tests run the real binary
+# and the readout under Hungarian and German locales, so both must exist.
+for locale in hu_HU de_DE; do
+  if ! locale -a 2>/dev/null | grep -qix "${locale}.utf8"; then
+    $SUDO localedef -i "$locale" -f UTF-8 "${locale}.UTF-8"
+  fi
+done

@@ -3,6 +3,7 @@
 #include "engine/Tempo.h"
 #include "platform/Errors.h"
 #include "platform/Locale.h"
+#include "tests/support/CLocale.h"
 #include "tests/support/RecordingSound.h"
 #include "tests/support/ScriptedPump.h"
 #include "tests/support/VirtualClock.h"
@@ -102,7 +103,11 @@ INSTANTIATE_TEST_SUITE_P(At120, StopDuringARun,
                                            StopCase{499, 2}, StopCase{600, 2}, StopCase{749, 2},
                                            StopCase{751, 3}));
 
-TEST_F(BeatLoopTest, ReadoutUsesTheLocalesSeparator) {
+// Qt sets the C locale from the environment at start-up; under a comma locale the readout's
+// digits must still come out whole, with only the separator taken from the user's settings.
+TEST_F(BeatLoopTest, ReadoutUsesTheLocalesSeparatorUnderACommaCLocale) {
+    const test::CLocale hungarian("hu_HU.UTF-8");
+    ASSERT_TRUE(hungarian.Active()) << "hu_HU.UTF-8 is not installed (scripts/install-deps.sh)";
     SetDecimalSeparator(",");
     StopAt(100 * kMs);
     Run();
@@ -307,7 +312,11 @@ TEST(CoarseWait, FollowsTheTableForEveryTempo) {
             EXPECT_EQ(CoarseWaitMs(PeriodFromTempo(tempo)), row.ms) << "tempo " << tempo;
 }
 
-TEST(Readout, EighteenDigitsThenOneDecimalRoundedUpFromTheSecond) {
+class ReadoutUnderCLocale : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ReadoutUnderCLocale, EighteenDigitsThenOneDecimalRoundedUpFromTheSecond) {
+    const test::CLocale locale(GetParam());
+    ASSERT_TRUE(locale.Active()) << GetParam() << " is not installed (scripts/install-deps.sh)";
     const struct {
         long double tempo;
         const char* separator;
@@ -328,6 +337,8 @@ TEST(Readout, EighteenDigitsThenOneDecimalRoundedUpFromTheSecond) {
     for (const auto& c : cases)
         EXPECT_EQ(FormatReadout(c.tempo, c.separator), c.text) << static_cast<double>(c.tempo);
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, ReadoutUnderCLocale, ::testing::ValuesIn(test::kNumberLocales));
 
 TEST(Readout, MeasuredTempoDividesInOrderAndReportsZeroDivisions) {
     EXPECT_EQ(MeasuredTempo(1000, 1000 + 1'500'000'000, 1'000'000'000, 3), 120.0L);

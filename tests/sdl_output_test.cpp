@@ -59,12 +59,29 @@ std::vector<std::size_t> Occurrences(const std::vector<float>& haystack,
     return found;
 }
 
-TEST(SdlOutput, StartWritesTheClickAtEveryBeatThroughTheDiskDriver) {
+// Sends the next device's output to a fresh file through SDL's disk driver.
+fs::path UseDiskDriver() {
     const fs::path file =
         fs::temp_directory_path() / ("tambrix_disk_" + std::to_string(::getpid()) + ".raw");
     fs::remove(file);
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    return file;
+}
+
+// What the disk driver wrote (once its device is closed), as samples; the file goes.
+std::vector<float> TakeDiskOutput(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    fs::remove(file);
+    std::vector<float> out(bytes.size() / sizeof(float));
+    std::memcpy(out.data(), bytes.data(), out.size() * sizeof(float));
+    return out;
+}
+
+TEST(SdlOutput, StartWritesTheClickAtEveryBeatThroughTheDiskDriver) {
+    const fs::path file = UseDiskDriver();
 
     SteadyClock clock;
     QtEventPump pump;
@@ -89,13 +106,7 @@ TEST(SdlOutput, StartWritesTheClickAtEveryBeatThroughTheDiskDriver) {
         std::this_thread::sleep_for(std::chrono::milliseconds(400)); // the last click is written
     }
     ASSERT_EQ(readings.size(), 3u);
-
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-    in.close();
-    fs::remove(file);
-    std::vector<float> out(bytes.size() / sizeof(float));
-    std::memcpy(out.data(), bytes.data(), out.size() * sizeof(float));
+    const std::vector<float> out = TakeDiskOutput(file);
 
     // The click as the service converted it, exactly, once per beat, starting on whole frames.
     const auto found = Occurrences(out, click, std::size_t(channels));
@@ -115,6 +126,25 @@ TEST(SdlOutput, StartWritesTheClickAtEveryBeatThroughTheDiskDriver) {
     EXPECT_EQ(loud, 3 * clickLoud);
 }
 
+// The program closes its device right after the drain: what was asked for before must be in the
+// output whole, although it starts only a fixed latency after its reading.
+TEST(SdlOutput, DrainReturnsOnlyOnceTheSoundsAskedForWereRendered) {
+    const fs::path file = UseDiskDriver();
+    SteadyClock clock;
+    std::vector<float> beep;
+    {
+        auto service = SoundService::Open(clock);
+        ASSERT_TRUE(service->HasDevice());
+        beep = service->BeepSound().samples;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the device runs
+        service->Drain(); // nothing asked for yet: nothing to wait for
+        service->Beep(clock.Counter());
+        service->Drain();
+    }
+    const std::vector<float> out = TakeDiskOutput(file);
+    EXPECT_EQ(Occurrences(out, beep, 1).size(), 1u);
+}
+
 TEST(SdlOutput, WithoutADeviceEveryCallReturnsAndNothingSounds) {
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     SteadyClock clock;
@@ -128,6 +158,7 @@ TEST(SdlOutput, WithoutADeviceEveryCallReturnsAndNothingSounds) {
         service->Beep(clock.Counter());
     }
     EXPECT_EQ(service->Stats().placed, 0u);
+    service->Drain();
 }
 
 } // namespace

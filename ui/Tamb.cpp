@@ -40,5 +40,10 @@ int main(int argc, char** argv) {
         if (!granted)
             manager.cancel();
     });
-    return tambrix::Application::Run(form);
+    const int code = tambrix::Application::Run(form);
+    // The window goes at once; the beats already sounded (the last one of a run that the close
+    // ended) still play out before the device closes.
+    form.hide();
+    sound->Drain();
+    return code;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole program, started from a program folder of its own under Xvfb and driven with xdotool
 # as a person would: what it leaves in Wav.dat after a first start, after a start from a saved
-# file, after a tempo typed into the field and a run, after SIGTERM during a run and SIGHUP or
+# file, after a tempo typed into the field and a run (also under a Hungarian locale, whose
+# readout is checked too), after SIGTERM during a run and SIGHUP or
 # SIGINT while idle, after a sound chosen in the list and the window manager's close, and after
 # a close that cannot write the file (the error box, the window stays, a later close succeeds).
 # Every case checks the file byte for byte and the program's exit status.
@@ -169,6 +170,30 @@ case_typed_tempo() {
     echo "ok [$case_name]: typed 120, Start, Stop, Exit left 120 in line 2${shown:+ (readout $shown)}"
 }
 
+# The program's own audience: under a Hungarian locale the readout takes its decimal comma, and
+# the digits around it stay whole; Wav.dat is the same as under any locale.
+case_hungarian_locale() {
+    [ -n "$read_readout" ] || return 0
+    new_folder hungarian with-sounds
+    LC_ALL=hu_HU.UTF-8 LANG=hu_HU.UTF-8 launch || { fail "$why"; return 1; }
+    type_tempo 120
+    click_at "$START_X" "$START_Y"
+    sleep 1.3
+    click_at "$STOP_X" "$STOP_Y"
+    sleep 1.2
+    import -window "$window" "$folder/window.png" 2>/dev/null
+    local shown
+    shown=$("$read_readout" "$folder/window.png" "$READOUT_X" "$READOUT_Y" 2>/dev/null) || shown="nothing readable"
+    case "$shown" in
+    "120,0" | "119,9") ;;
+    *) fail "under hu_HU.UTF-8 the readout shows $shown after a run at 120 per minute"; return 1 ;;
+    esac
+    click_at "$EXIT_X" "$EXIT_Y"
+    expect_clean_end || { fail "$why"; return 1; }
+    expect_file "${DEFAULT_NAME}\r\n120\r\n" || { fail "$why"; return 1; }
+    echo "ok [$case_name]: under hu_HU.UTF-8 the readout showed $shown and Wav.dat holds 120"
+}
+
 case_sigterm_during_run() {
     new_folder sigterm-run with-sounds
     launch || { fail "$why"; return 1; }
@@ -234,8 +259,8 @@ case_read_only_file() {
     echo "ok [$case_name]: the failed close showed the error box and kept the window; Start ran${shown:+ (readout $shown)}; the next Exit saved"
 }
 
-for each in case_first_start case_saved_speaker case_typed_tempo case_sigterm_during_run \
-    case_signals_idle case_list_and_close_box case_read_only_file; do
+for each in case_first_start case_saved_speaker case_typed_tempo case_hungarian_locale \
+    case_sigterm_during_run case_signals_idle case_list_and_close_box case_read_only_file; do
     "$each" || failures=$((failures + 1))
 done
 

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The real program in a real X window (Xvfb), driven with xdotool as a person would: the window
-# maps at its place and size, Start and Stop run the metronome and the readout then shows the
-# measured tempo, and Exit ends the program.
-# Usage: window_e2e.sh <tambrix executable> <read_readout helper>
+# maps at its place and size, the list's hint comes and goes in time, Start and Stop run the
+# metronome and the readout then shows the measured tempo, and Exit ends the program.
+# Usage: window_e2e.sh <tambrix executable> <read_readout helper> <popup_times helper>
 # Exit code 77 (skipped) only when no virtual display can be started.
 set -euo pipefail
 
 binary="$1"
 read_readout="$2"
+popup_times="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=xvfb.sh
 source "$here/xvfb.sh"
@@ -49,6 +50,38 @@ readout_ink() {
 click_at() {
     xdotool mousemove --window "$window" "$1" "$2" click 1
 }
+
+# The list's hint: it shows once the pointer has rested over the list for 500 ms, stays 2500 ms,
+# and goes as soon as the pointer leaves the list; no other control has one. popup_times times
+# the hint's window from the X events.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+"$popup_times" 9 >"$work/popups.log" &
+watcher=$!
+for _ in $(seq 50); do grep -q ready "$work/popups.log" && break; sleep 0.1; done
+xdotool mousemove --window "$window" 60 60
+rested=$(now_ms)
+sleep 3.5
+xdotool mousemove --window "$window" 300 30
+sleep 0.3
+xdotool mousemove --window "$window" 60 60
+sleep 1.2
+xdotool mousemove --window "$window" 366 206 # over the Exit button
+left=$(now_ms)
+sleep 1.5
+kill "$watcher" 2>/dev/null || true
+wait "$watcher" 2>/dev/null || true
+mapfile -t maps < <(awk '$1 == "map" { print $2 }' "$work/popups.log")
+mapfile -t unmaps < <(awk '$1 == "unmap" { print $2 }' "$work/popups.log")
+[ "${#maps[@]}" -ge 1 ] || fail "no hint appeared over the list"
+[ "${#maps[@]}" -eq 2 ] && [ "${#unmaps[@]}" -eq 2 ] ||
+    fail "the hint appeared ${#maps[@]} and went ${#unmaps[@]} times, not twice each: $(tr '\n' ' ' <"$work/popups.log")"
+delay=$((maps[0] - rested))
+stayed=$((unmaps[0] - maps[0]))
+gone=$((unmaps[1] - left))
+echo "hint: shown ${delay} ms after the pointer came to rest, stayed ${stayed} ms, went ${gone} ms after the pointer left"
+[ "$delay" -ge 400 ] && [ "$delay" -le 1200 ] || fail "the hint came after $delay ms, not 500"
+[ "$stayed" -ge 2300 ] && [ "$stayed" -le 2700 ] || fail "the hint stayed $stayed ms, not 2500"
+[ "$gone" -ge 0 ] && [ "$gone" -le 600 ] || fail "the hint went $gone ms after the pointer left the list"
 
 before=$(readout_ink)
 [ "${before%.*}" -eq 0 ] || fail "the readout is not empty before a run ($before dark pixels)"
