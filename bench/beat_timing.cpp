@@ -438,9 +438,9 @@ int main(int argc, char** argv) {
                     a.delay.median, a.delay.sd, a.delay.worst);
         std::printf("  play request: median %.2f us, 99th percentile %.2f us\n", a.costMedian,
                     a.costP99);
-        std::printf("  underruns (server log): %ld; late requests %llu, dropped %llu, clock resets "
+        std::printf("  underruns (server log): %ld; passed requests %llu, dropped %llu, clock resets "
                     "%llu\n\n",
-                    r.underruns, (unsigned long long)(r.after.late - r.before.late),
+                    r.underruns, (unsigned long long)(r.after.passed - r.before.passed),
                     (unsigned long long)(r.after.dropped - r.before.dropped),
                     (unsigned long long)(r.after.resyncs - r.before.resyncs));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FrameClock.h"
+
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -48,12 +50,11 @@ private:
 // Places sounds into the output stream at the frame their counter reading asks for.
 //
 // The render function runs in the audio callback and is given the counter reading taken as the
-// callback was entered. A delay-locked loop on those entry times maps output frames to counter
-// time; a request with reading r starts at the frame whose time is r + latency. The loop's
-// bandwidth is wide while it locks in and narrows step by step to 0.005 Hz over half a minute;
-// frames are converted with its filtered period, callbacks held up far beyond the usual scatter
-// are left out, and a stream that moved as a whole (the device ran dry) is followed at once.
-// So the callbacks' jitter does not move the beats.
+// callback was entered. A frame clock (FrameClock) learns from those entry times which frame is
+// heard at which counter reading; a request with reading r starts at the frame of r + latency.
+// A request whose frame has already been rendered when it is taken (the stream started late, or
+// the audio thread was held up) is left out and counted: it is never played late, and never
+// stacked onto another.
 //
 // A sound started by a Replace request cuts the Replace sound still playing, which fades out
 // over `fadeFrames`; Overlay sounds (the beep) play alongside. Render neither allocates nor
@@ -73,11 +74,22 @@ public:
 
     struct Stats {
         std::uint64_t callbacks = 0;
-        std::uint64_t late = 0;    // requests whose frame had already been rendered
+        std::uint64_t passed = 0;  // requests left out: their frame had already been rendered
         std::uint64_t dropped = 0; // requests lost to a full ring or queue
-        std::uint64_t resyncs =
-            0; // the stream moved (e.g. after the device ran dry) and the frame clock followed
+        std::uint64_t resyncs = 0; // the stream moved (the device ran dry) and the clock followed
         std::uint64_t placed = 0;
+    };
+
+    // Watches the mixer from the audio thread (the beat log); must not block or allocate.
+    class Trace {
+    public:
+        virtual ~Trace() = default;
+        // A callback entered at `entry` renders from `frame`; the clock then places `frame` at
+        // counter reading `placed`.
+        virtual void OnCallback(std::int64_t entry, std::int64_t frame, int frames,
+                                double placed) = 0;
+        // A request with counter reading `reading` goes to `frame`, or is left out (`passed`).
+        virtual void OnRequest(std::int64_t reading, std::int64_t frame, bool passed) = 0;
     };
 
     explicit Mixer(const Config& config);
@@ -95,6 +107,9 @@ public:
 
     // With exact placement off, a request starts at the start of the next buffer rendered.
     void SetExactPlacement(bool exact) { exact_.store(exact, std::memory_order_relaxed); }
+
+    // Set before the device runs; null for none.
+    void SetTrace(Trace* trace) { trace_ = trace; }
 
     Stats GetStats() const;
     const Config& GetConfig() const { return config_; }
@@ -121,9 +136,6 @@ private:
         int fadeLeft = 0; // > 0: fading out, frames left
     };
 
-    void UpdateFrameClock(std::int64_t callbackReading);
-    void UpdatePlacement(int frames);
-    void Follow(double bufferTime, double period);
     void TakeRequests(std::int64_t bufferStart);
     void Start(const Pending& p);
     void Mix(float* out, int from, int to);
@@ -141,32 +153,8 @@ private:
     Voice current_{};
     std::array<Voice, 8> fading_{};
     std::array<Voice, 8> overlays_{};
-    bool locked_ = false;
-    std::int64_t origin_ = 0; // counter reading of the first callback
-    double bufferTime_ = 0.0; // filtered time of the current buffer's first frame, from origin_
-    double period_ = 0.0;     // filtered counter units per frame
-    int lastFrames_ = 0;
-    double lockStart_ = 0.0; // bufferTime_ when the loop (re)started locking in
-    // The latest callbacks, with the clock as it stood before each, for telling a moved stream.
-    struct History {
-        double entry = 0.0;
-        std::int64_t frame = 0;
-        double time = 0.0;
-        double period = 0.0;
-    };
-    std::array<History, 64> history_{};
-    std::size_t historyCount_ = 0;
-    int outlierRun_ = 0; // consecutive callbacks far off the prediction, signed by their side
-    std::array<double, 6> recentOutliers_{};
-    // The loop's recent buffer times, averaged for placement: bursts of callbacks make the
-    // loop's phase ripple from one callback to the next, and the average smooths that out.
-    struct Mark {
-        double time = 0.0;
-        std::int64_t frame = 0;
-    };
-    std::array<Mark, 64> marks_{};
-    std::size_t markCount_ = 0;
-    double placementTime_ = 0.0; // averaged time of the current buffer's first frame
+    FrameClock clock_;
+    Trace* trace_ = nullptr;
 
     // Requests pushed into the ring (producer) and taken out of it (audio thread).
     std::atomic<std::uint64_t> submitted_{0};
@@ -178,7 +166,7 @@ private:
     std::atomic<std::uint64_t> quietThrough_{0};
     std::atomic<std::int64_t> quietSince_{0};
     std::atomic<std::int64_t> framesRendered_{0};
-    std::atomic<std::uint64_t> callbacks_{0}, late_{0}, dropped_{0}, resyncs_{0}, placed_{0};
+    std::atomic<std::uint64_t> callbacks_{0}, passed_{0}, dropped_{0}, resyncs_{0}, placed_{0};
 };
 
 } // namespace tambrix

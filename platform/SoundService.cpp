@@ -1,5 +1,6 @@
 #include "platform/SoundService.h"
 
+#include "platform/BeatLog.h"
 #include "platform/WavFile.h"
 
 #include <cmath>
@@ -89,7 +90,6 @@ bool SoundService::OpenDevice(const SoundServiceOptions& options) {
     // PulseAudio keeps only one of SDL's buffers unless asked for more; with 64 ms a stall of
     // the machine no longer underruns. A value that the user set stays.
     ::setenv("PULSE_LATENCY_MSEC", std::to_string(kServerLatencyMs).c_str(), 0);
-    SDL_SetHint(SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL, "1");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tambrix");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
@@ -122,8 +122,11 @@ bool SoundService::OpenDevice(const SoundServiceOptions& options) {
     mixer_ = std::make_unique<Mixer>(config);
     outputLatency_ = OutputLatency(bufferFrames_, rate_, config.counterFrequency);
     mixer_->SetExactPlacement(options.exactPlacement);
+    log_ = BeatLog::FromEnvironment();
+    mixer_->SetTrace(log_.get());
     beep_ = MakeBeep(rate_, channels_);
     fallback_ = MakeFallback(rate_, channels_);
+    openedAt_ = clock_.Counter();
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
@@ -131,6 +134,11 @@ bool SoundService::OpenDevice(const SoundServiceOptions& options) {
 SoundService::~SoundService() {
     if (device_ != 0)
         SDL_CloseAudioDevice(device_); // waits for the audio thread: no sound is in use after
+    if (log_)
+        log_->Write("device " + std::to_string(rate_) + " Hz, " + std::to_string(channels_) +
+                        " channels, " + std::to_string(bufferFrames_) +
+                        " frames per buffer, started at " + std::to_string(openedAt_),
+                    Stats());
     if (audioInitialised_)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -166,6 +174,14 @@ void SoundService::Drain() {
 void SoundService::Callback(void* self, Uint8* stream, int bytes) {
     auto* service = static_cast<SoundService*>(self);
     const std::int64_t now = service->clock_.Counter();
+    if (!service->priorityRaised_) {
+        service->priorityRaised_ = true;
+        const ThreadPriority got = RaiseCurrentThreadPriority();
+        service->priorityKind_.store(int(got.kind), std::memory_order_relaxed);
+        service->priorityValue_.store(got.value, std::memory_order_relaxed);
+        if (service->log_)
+            service->log_->OnPriority(got);
+    }
     const int frames = bytes / int(sizeof(float)) / service->channels_;
     service->mixer_->Render(reinterpret_cast<float*>(stream), frames, now);
 }
@@ -201,20 +217,26 @@ const MixerSound* SoundService::SoundForImage(const std::uint8_t* image) {
     return found->second ? found->second.get() : &fallback_;
 }
 
+void SoundService::Submit(const MixerSound* sound, std::int64_t beatReading, Mixer::Mode mode) {
+    mixer_->Submit(sound, beatReading, mode);
+    if (log_)
+        log_->OnSubmit(beatReading);
+}
+
 void SoundService::Beep(std::int64_t beatReading) {
     if (device_ != 0)
-        mixer_->Submit(&beep_, beatReading, Mixer::Mode::Overlay);
+        Submit(&beep_, beatReading, Mixer::Mode::Overlay);
 }
 
 void SoundService::PlayImage(const std::uint8_t* image, std::int64_t beatReading) {
     // A null image plays nothing and stops the sound still playing.
     if (device_ != 0)
-        mixer_->Submit(SoundForImage(image), beatReading, Mixer::Mode::Replace);
+        Submit(SoundForImage(image), beatReading, Mixer::Mode::Replace);
 }
 
 void SoundService::PlayFile(const std::string& path, std::int64_t beatReading) {
     if (device_ != 0)
-        mixer_->Submit(&SoundForFile(path), beatReading, Mixer::Mode::Replace);
+        Submit(&SoundForFile(path), beatReading, Mixer::Mode::Replace);
 }
 
 void SoundService::Preload(const std::string& path) {
@@ -229,6 +251,11 @@ void SoundService::SetExactPlacement(bool exact) {
 
 Mixer::Stats SoundService::Stats() const {
     return mixer_ ? mixer_->GetStats() : Mixer::Stats{};
+}
+
+ThreadPriority SoundService::AudioPriority() const {
+    return ThreadPriority{ThreadPriority::Kind(priorityKind_.load(std::memory_order_relaxed)),
+                          priorityValue_.load(std::memory_order_relaxed)};
 }
 
 } // namespace tambrix

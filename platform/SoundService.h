@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/AudioThreadPriority.h"
 #include "platform/BeatSound.h"
 #include "platform/Clock.h"
 #include "platform/Mixer.h"
 
 #include <SDL.h>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -14,6 +16,7 @@
 namespace tambrix {
 
 struct PcmSound;
+class BeatLog;
 
 struct SoundServiceOptions {
     int rate = 48000;
@@ -26,8 +29,10 @@ struct SoundServiceOptions {
 // The program's sound output on SDL2: the production BeatSound.
 //
 // Opened once at start-up, well before any beat: the device runs from then on, so its frame
-// clock is settled when the first beat comes. Sounds are decoded once to the device's format
-// and kept; a beat only hands a pointer and its counter reading to the audio callback, which
+// clock has learnt the stream when the first beat comes. The audio thread raises its own
+// priority on its first callback (AudioThreadPriority). With TAMBRIX_BEAT_LOG set, the sound
+// path is recorded for the timing benchmarks (BeatLog). Sounds are decoded once to the device's
+// format and kept; a beat only hands a pointer and its counter reading to the audio callback, which
 // starts the sound at that reading plus a fixed latency, at the exact frame.
 //
 // A file or image sound replaces the one still playing (with a 1 ms fade); the beep plays
@@ -71,12 +76,15 @@ public:
 
     void SetExactPlacement(bool exact);
     Mixer::Stats Stats() const;
+    // What the audio thread got on its first callback; Normal before that (or without a device).
+    ThreadPriority AudioPriority() const;
 
 private:
     SoundService(Clock& clock);
     bool OpenDevice(const SoundServiceOptions& options);
     MixerSound Prepare(const PcmSound& sound) const;
     static void Callback(void* self, Uint8* stream, int bytes);
+    void Submit(const MixerSound* sound, std::int64_t beatReading, Mixer::Mode mode);
 
     Clock& clock_;
     SDL_AudioDeviceID device_ = 0;
@@ -86,6 +94,12 @@ private:
     int channels_ = 0;
     int bufferFrames_ = 0;
     std::unique_ptr<Mixer> mixer_;
+    std::unique_ptr<BeatLog> log_; // null unless TAMBRIX_BEAT_LOG is set
+    std::int64_t openedAt_ = 0;    // counter reading as the device started
+    // The audio thread's priority: raised on its first callback, then readable anywhere.
+    bool priorityRaised_ = false; // audio thread only
+    std::atomic<int> priorityKind_{int(ThreadPriority::Kind::Normal)};
+    std::atomic<int> priorityValue_{0};
     MixerSound fallback_;
     MixerSound beep_;
     // Entries are never removed while the device runs: the callback may be playing them.

@@ -97,14 +97,15 @@ TEST(Mixer, ReadingsBetweenFramesRoundToTheNearest) {
     }
 }
 
-TEST(Mixer, LateRequestStartsAtOnceAndIsCounted) {
+TEST(Mixer, RequestWhoseFrameHasPassedIsLeftOutAndCounted) {
     const MixerSound sound = Constant(0.5f, 10);
     Stream run;
     run.Render(10); // frames 0..5119 are rendered
     run.mixer.Submit(&sound, Stream::ReadingFor(1000), Mixer::Mode::Replace);
-    run.Render(1);
-    EXPECT_EQ(run.FirstSound(), 10 * kBuffer);
-    EXPECT_EQ(run.mixer.GetStats().late, 1u);
+    run.Render(4);
+    EXPECT_EQ(run.FirstSound(), -1);
+    EXPECT_EQ(run.mixer.GetStats().passed, 1u);
+    EXPECT_EQ(run.mixer.GetStats().placed, 0u);
 }
 
 TEST(Mixer, SecondRequestCutsTheFirstAtItsOwnFrameWithAOneMillisecondFade) {
@@ -185,7 +186,7 @@ TEST(Mixer, JitteryAndBurstyCallbacksDoNotMoveTheBeats) {
         }
         const auto [low, high] = std::minmax_element(offsets.begin(), offsets.end());
         EXPECT_LE(*high - *low, spread) << "offsets from " << *low << " to " << *high;
-        EXPECT_EQ(run.mixer.GetStats().late, 0u);
+        EXPECT_EQ(run.mixer.GetStats().passed, 0u);
         EXPECT_EQ(run.mixer.GetStats().resyncs, 0u);
     }
 }

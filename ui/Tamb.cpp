@@ -13,16 +13,17 @@
 // Program entry: the application object, the main window (its creation runs FormCreate), then
 // the message loop, which first shows the window (OnShow1) and ends after a granted close.
 int main(int argc, char** argv) {
+    // The audio device is opened first of all, so that its frame clock learns the stream while
+    // the window is made; without one the program runs silently.
+    tambrix::SteadyClock clock;
+    const auto sound = tambrix::SoundService::Open(clock);
+
     QApplication app(argc, argv);
     QApplication::setWindowIcon(tambrix::ProgramIcon());
 
     tambrix::ReloadDecimalSeparator();
 
-    tambrix::SteadyClock clock;
     tambrix::QtEventPump pump;
-    // The audio device is opened now, well before the first beat; without one the program runs
-    // silently.
-    const auto sound = tambrix::SoundService::Open(clock);
     const tambrix::Seams seams{&clock, &pump, sound.get()};
 
     tambrix::TForm1 form(seams);

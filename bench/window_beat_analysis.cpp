@@ -1,0 +1,195 @@
+// One run of the real window, analysed from the recording of its output and the program's beat
+// log (TAMBRIX_BEAT_LOG): the spread of the recorded intervals, the tempo heard against the set
+// one, what the sound path added (the recorded onsets against a straight line through the beat
+// readings), what the poll lost (the beat readings' own lateness), and the log's counts and the
+// audio thread's priority. bench/window_beat_timing.sh records the runs and calls this.
+//
+//   bench_window_beat_analysis <recording.raw> <beat log> --tempo T [--rate R]
+
+#include "bench/RecordingOnsets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace tambrix::bench;
+
+namespace {
+
+struct Log {
+    std::string priority = "unknown", stats = "no stats (the program did not close)";
+    std::vector<std::int64_t> submits;
+    struct Request {
+        std::int64_t reading = 0, frame = 0;
+        bool passed = false;
+    };
+    std::vector<Request> requests;
+    std::int64_t started = 0, firstCallback = -1;
+};
+
+Log ReadLog(const std::string& path) {
+    Log log;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string tag;
+        words >> tag;
+        if (tag == "priority") {
+            std::getline(words >> std::ws, log.priority);
+        } else if (tag == "stats") {
+            std::getline(words >> std::ws, log.stats);
+        } else if (tag == "submit") {
+            std::int64_t r = 0;
+            words >> r;
+            log.submits.push_back(r);
+        } else if (tag == "request") {
+            Log::Request r;
+            std::string kind;
+            words >> r.reading >> kind >> r.frame;
+            r.passed = kind == "passed";
+            log.requests.push_back(r);
+        } else if (tag == "callback" && log.firstCallback < 0) {
+            words >> log.firstCallback;
+        } else if (tag == "device") {
+            const auto at = line.rfind(' ');
+            log.started = std::atoll(line.c_str() + at + 1);
+        }
+    }
+    return log;
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, std::size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+// Median, 95th percentile and largest of |v - mean(v)|.
+void PrintDeviations(const char* what, const std::vector<double>& v) {
+    const Spread s = SpreadOf(v);
+    std::vector<double> dev;
+    for (double x : v)
+        dev.push_back(std::abs(x - s.mean));
+    std::printf("  %s: median %.4f ms, 95th percentile %.4f ms, worst %.4f ms (sd %.4f ms)\n", what,
+                Percentile(dev, 0.5), Percentile(dev, 0.95), s.worst, s.sd);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string recording, logPath;
+    int rate = 48000;
+    double tempo = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--rate" && i + 1 < argc)
+            rate = std::atoi(argv[++i]);
+        else if (arg == "--tempo" && i + 1 < argc)
+            tempo = std::atof(argv[++i]);
+        else if (recording.empty())
+            recording = arg;
+        else
+            logPath = arg;
+    }
+    if (recording.empty() || logPath.empty() || tempo <= 0) {
+        std::fprintf(stderr, "usage: bench_window_beat_analysis <recording.raw> <beat log> "
+                             "--tempo T [--rate R]\n");
+        return 2;
+    }
+    std::ifstream in(recording, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::copy_n(bytes.data(), samples.size() * sizeof(float),
+                reinterpret_cast<char*>(samples.data()));
+    const std::vector<double> onsets = FindOnsets(samples, rate / 20);
+    const Log log = ReadLog(logPath);
+
+    const double period = 60000.0 / tempo; // ms
+    std::printf("%.0f per minute: audio thread %s; %s\n", tempo, log.priority.c_str(),
+                log.stats.c_str());
+    if (log.firstCallback >= 0 && log.started > 0)
+        std::printf("  first callback %.1f ms after the device started\n",
+                    double(log.firstCallback - log.started) / 1e6);
+
+    // The recording is sample for sample the stream the program rendered, from some frame on:
+    // each placed request's frame plus one offset is where its onset lies. The offset comes from
+    // the first onset; then each request takes the onset nearest to its frame.
+    std::vector<Log::Request> placed;
+    std::size_t passed = 0;
+    for (const auto& r : log.requests) {
+        if (r.passed)
+            ++passed;
+        else
+            placed.push_back(r);
+    }
+    if (placed.empty() || onsets.empty()) {
+        std::printf("  nothing to analyse: %zu requests placed, %zu onsets\n", placed.size(),
+                    onsets.size());
+        return 1;
+    }
+    const double offset = onsets.front() - double(placed.front().frame);
+    std::vector<double> heard(placed.size(), NAN);
+    std::size_t matched = 0;
+    for (std::size_t k = 0; k < placed.size(); ++k) {
+        const double expected = double(placed[k].frame) + offset;
+        const auto near = std::lower_bound(onsets.begin(), onsets.end(), expected - rate / 100.0);
+        if (near != onsets.end() && std::abs(*near - expected) < rate / 100.0) {
+            heard[k] = *near;
+            ++matched;
+        }
+    }
+    std::printf("  beats requested %zu, placed %zu, left out (passed) %zu; onsets %zu, matched "
+                "%zu\n",
+                log.submits.size(), placed.size(), passed, onsets.size(), matched);
+
+    // Each onset at most a few samples from its placed frame: a single click per beat.
+    std::vector<double> intervals, readingIntervals, xs, ys;
+    for (std::size_t k = 0; k < placed.size(); ++k) {
+        if (k > 0 && !std::isnan(heard[k]) && !std::isnan(heard[k - 1]))
+            intervals.push_back((heard[k] - heard[k - 1]) * 1000.0 / rate);
+        if (k > 0)
+            readingIntervals.push_back(double(placed[k].reading - placed[k - 1].reading) / 1e6);
+        if (!std::isnan(heard[k])) {
+            xs.push_back(double(placed[k].reading - placed[0].reading));
+            ys.push_back(heard[k]);
+        }
+    }
+    if (intervals.empty())
+        return 1;
+    const Spread s = SpreadOf(intervals);
+    PrintDeviations("recorded |interval - mean|", intervals);
+    std::printf("  recorded tempo %.4f per minute against %.0f: %+.4f %%; first interval %.4f ms "
+                "(period %.4f ms)\n",
+                60000.0 / s.mean, tempo, (period / s.mean - 1.0) * 100.0, intervals.front(),
+                period);
+    PrintDeviations("what the poll lost (beat readings' |interval - mean|)", readingIntervals);
+
+    // A straight line through (reading, onset): what is left is what the sound path added.
+    const double n = double(xs.size());
+    const double mx = std::accumulate(xs.begin(), xs.end(), 0.0) / n;
+    const double my = std::accumulate(ys.begin(), ys.end(), 0.0) / n;
+    double sxy = 0, sxx = 0;
+    for (std::size_t k = 0; k < xs.size(); ++k) {
+        sxy += (xs[k] - mx) * (ys[k] - my);
+        sxx += (xs[k] - mx) * (xs[k] - mx);
+    }
+    const double slope = sxx > 0 ? sxy / sxx : 0;
+    std::vector<double> residual, absResidual;
+    for (std::size_t k = 0; k < xs.size(); ++k) {
+        residual.push_back((ys[k] - (my + slope * (xs[k] - mx))) * 1000.0 / rate);
+        absResidual.push_back(std::abs(residual.back()));
+    }
+    const Spread r = SpreadOf(residual);
+    std::printf("  what the sound path added (onsets against the readings' line): median %.4f "
+                "ms, 95th percentile %.4f ms, worst %.4f ms (sd %.4f ms)\n",
+                Percentile(absResidual, 0.5), Percentile(absResidual, 0.95), r.worst, r.sd);
+    return 0;
+}
