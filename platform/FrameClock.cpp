@@ -7,52 +7,61 @@ namespace tambrix {
 
 namespace {
 
-// Every constant of the clock, with the reason for its value. Times are in seconds, rates are
-// relative to the nominal frame rate.
+// Every constant of the clock, with the reason for its value (docs/frame-clock.md tells more).
 
 // A callback entered less than this part of a buffer's span after the one before it belongs to
 // the start-up burst, in which the device fills its whole buffer as fast as it can: those entry
-// times say nothing about when frames are heard, so the burst is left out of the fit.
+// times say nothing about when frames are heard, so the burst is left out.
 constexpr double kBurstGapBuffers = 0.5;
 
-// Below this many points the spread of the entries is not yet known: no callback is left out.
-constexpr std::size_t kRobustMinPoints = 16;
-// A callback further off the fit than this many robust standard deviations (a held-up audio
-// thread, the catch-up after it) is left out of the fit...
+// Entries are averaged over blocks of this length: several rounds of the server's sawtooth
+// (about 0.1-0.2 s here), short enough to see a moved stream within a second.
+constexpr double kBlockSeconds = 0.5;
+// A block with fewer usable callbacks than this (a stalled audio thread) is dropped.
+constexpr std::size_t kMinBlockCallbacks = 4;
+// Within a block, a callback further than this many robust standard deviations from the
+// block's median (a held-up audio thread, the catch-up after it) is left out of its mean...
 constexpr double kOutlierSpreads = 4.0;
 // ...but never one closer than this: entries that scatter little must not be thrown out for it.
 constexpr double kOutlierFloorSeconds = 0.002;
 // The robust standard deviation is 1.4826 x the median absolute distance for normal scatter.
 constexpr double kMadToSpread = 1.4826;
-// The spread is never taken below this, so that the rate's prior keeps a weight.
-constexpr double kMinSpreadSeconds = 0.0001;
 
-// The device's rate against the counter is taken to lie within about this of the nominal one (a
-// sound card's crystal is good to some tens of ppm; a null sink runs on the counter's own clock).
-// It is the prior of the fit's slope: with a few seconds of scattered entries the slope would be
-// guessed far worse than this, so the nominal rate holds until the data outweigh it.
-constexpr double kRatePrior = 100e-6;
+// The device's rate is the median slope between pairs of blocks at least this far apart; nearer
+// pairs would let a block's noise (a few tenths of a ms) weigh too much. Until two blocks are
+// this far apart the nominal rate holds.
+constexpr double kRatePairSeconds = 1.0;
+// The slope found is drawn towards the nominal rate while the blocks span little time: by
+// s^2 / (s^2 + kRateSpanSeconds^2) of it is taken after s seconds (half after 1.5 s, 90 %
+// after 4.5). Early slopes come from few, noisy blocks; this keeps them from tilting the first
+// beats.
+constexpr double kRateSpanSeconds = 1.5;
 // No device is this far off; a slope beyond it comes from bad data.
 constexpr double kMaxRateError = 0.005;
+// The line's phase is the mean of this many latest blocks (ten seconds), each carried to the
+// newest one along the slope: their noise averages down to well under a tenth of a ms.
+constexpr std::size_t kPhaseBlocks = 20;
 
-// The stream itself moved (the device ran dry and resumed later) when the median distance of the
-// latest kMoveCallbacks callbacks from the fit lies beyond kMoveSpreads robust standard
-// deviations (and beyond the outlier floor): about a quarter of a second at 512 frames and
-// 48 kHz, longer than the catch-up after any stall that the device's buffer survives. The median
-// ignores the single late callbacks and the pairs that the server asks for.
-constexpr std::size_t kMoveCallbacks = 24;
-constexpr double kMoveSpreads = 2.0;
+// The stream moved (the device ran dry and resumed later) when the newest block lies further
+// than kMoveSpreads block spreads (and kMoveFloorSeconds) off the line, and the block before it
+// at least half that on the same side: at most a second and a half after the move. A smaller
+// step is simply averaged in; a larger one would otherwise be taken for a change of rate.
+constexpr double kMoveSpreads = 6.0;
+constexpr double kMoveFloorSeconds = 0.0015;
 
-// For this long after the burst the placement takes the fit as it is: nothing is placed yet in
-// practice (the device opens at start-up), and the first estimates move by milliseconds.
+// For this long after the burst the placement takes the estimate as it is: nothing is placed yet
+// in practice (the device opens at start-up), and the first estimates move by milliseconds.
 constexpr double kFreeSeconds = 0.25;
-// Then, until this time, the placement follows the fit by at most kLearningSlew (counter units
-// per counter unit): 50 us between two beats at 120 per minute, while the fit still learns.
+// Then, until this time, the placement follows the estimate by at most kLearningSlew (counter
+// units per counter unit): 25 us between two beats at 120 per minute, while the clock learns.
 constexpr double kLearningSeconds = 2.0;
-constexpr double kLearningSlew = 100e-6;
-// From then on by at most kSettledSlew: 10 us between two beats at 120 per minute, 3 us at 400.
-// The fit's wander is a fraction of a millisecond, so the placement stays close to it.
-constexpr double kSettledSlew = 20e-6;
+constexpr double kLearningSlew = 50e-6;
+// From then on by at most kSettledSlew: 5 us between two beats at 120 per minute, 1.5 us at
+// 400. The estimate wanders by a fraction of a millisecond, so the placement stays close to it.
+constexpr double kSettledSlew = 10e-6;
+// The placement's rate follows the line's with this time constant, so that a new slope shows
+// as a slow change of tempo and never as a jump between two beats.
+constexpr double kRateFollowSeconds = 4.0;
 
 double Median(double* first, std::size_t n) {
     std::nth_element(first, first + n / 2, first + n);
@@ -64,6 +73,15 @@ double Median(double* first, std::size_t n) {
 FrameClock::FrameClock(double counterFrequency, int rate, int bufferFrames)
     : frequency_(counterFrequency), nominalPeriod_(counterFrequency / std::max(rate, 1)),
       bufferSpan_(nominalPeriod_ * std::max(bufferFrames, 1)), period_(nominalPeriod_) {}
+
+double FrameClock::Estimate(std::int64_t frame) const {
+    if (haveLine_)
+        return anchor_.offset + rate_ * (double(frame) - anchor_.frame) * nominalPeriod_;
+    double sum = 0.0; // before the first block: the mean of the entries so far
+    for (std::size_t i = 0; i < blockCount_; ++i)
+        sum += blockOffsets_[i];
+    return blockCount_ > 0 ? sum / double(blockCount_) : placement_;
+}
 
 void FrameClock::Update(std::int64_t entry, std::int64_t frame) {
     // The placement moves on to this buffer at its own period.
@@ -82,111 +100,129 @@ void FrameClock::Update(std::int64_t entry, std::int64_t frame) {
     lastEntry_ = entry;
     if (burstGoesOn) {
         // Until the burst ends, the best estimate is the latest entry itself.
-        intercept_ = fitAtLatest_ = placement_ = offset;
-        latestFrame_ = frame;
+        placement_ = offset;
         return;
     }
     if (inBurst_) {
         inBurst_ = false;
-        firstUsable_ = frame;
-        count_ = 0;
+        usableFrom_ = double(frame);
+        blockStart_ = double(frame);
     }
 
-    points_[count_ % kCapacity] = Point{frame, offset};
-    ++count_;
+    if (blockCount_ < kBlockRoom) {
+        blockOffsets_[blockCount_] = offset;
+        blockFrames_[blockCount_] = double(frame);
+        ++blockCount_;
+    }
     const std::uint64_t followsBefore = follows_;
-    Fit(frame);
-    period_ = nominalPeriod_ * (1.0 + rate_);
+    if ((double(frame) - blockStart_) * nominalPeriod_ >= kBlockSeconds * frequency_) {
+        CloseBlock();
+        blockStart_ = double(frame);
+    }
 
-    const double seconds = double(frame - firstUsable_) * nominalPeriod_ / frequency_;
+    const double target = Estimate(frame);
+    const double seconds = (double(frame) - usableFrom_) * nominalPeriod_ / frequency_;
     if (seconds < kFreeSeconds || follows_ != followsBefore) {
-        placement_ = fitAtLatest_;
+        placementRate_ = rate_;
+        placement_ = target;
     } else {
+        placementRate_ +=
+            (rate_ - placementRate_) * std::min(1.0, span / (kRateFollowSeconds * frequency_));
         const double slew = (seconds < kLearningSeconds ? kLearningSlew : kSettledSlew) * span;
-        placement_ += std::clamp(fitAtLatest_ - placement_, -slew, slew);
+        placement_ += std::clamp(target - placement_, -slew, slew);
     }
+    period_ = nominalPeriod_ * (1.0 + placementRate_);
 }
 
-void FrameClock::Fit(std::int64_t latestFrame) {
-    const std::size_t n = std::min(count_, kCapacity);
-    const std::size_t newest = count_ - 1;
-    const auto at = [&](std::size_t age) -> Point& { return points_[(newest - age) % kCapacity]; };
-    const auto lineAt = [&](std::int64_t frame) {
-        return intercept_ + rate_ * double(frame - latestFrame_) * nominalPeriod_;
+void FrameClock::CloseBlock() {
+    const std::size_t n = blockCount_;
+    blockCount_ = 0;
+    if (n < kMinBlockCallbacks)
+        return;
+    // The block's mean, leaving out what lies far off its median.
+    std::array<double, kBlockRoom> distance{};
+    std::copy_n(blockOffsets_.begin(), n, distance.begin());
+    const double median = Median(distance.data(), n);
+    for (std::size_t i = 0; i < n; ++i)
+        distance[i] = std::abs(blockOffsets_[i] - median);
+    spread_ = kMadToSpread * Median(distance.data(), n);
+    const double limit = std::max(kOutlierSpreads * spread_, kOutlierFloorSeconds * frequency_);
+    Block block;
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (std::abs(blockOffsets_[i] - median) > limit)
+            continue;
+        block.offset += blockOffsets_[i];
+        block.frame += blockFrames_[i];
+        ++used;
+    }
+    block.offset /= double(used);
+    block.frame /= double(used);
+
+    const std::size_t count = std::min(blockTotal_, kBlocks);
+    const auto at = [&](std::size_t i) -> Block& { // i-th latest block, 0 the newest
+        return blocks_[(blockTotal_ - 1 - i) % kBlocks];
     };
-    if (n == 1) {
-        intercept_ = fitAtLatest_ = at(0).offset;
-        rate_ = 0.0;
-        latestFrame_ = latestFrame;
-        return;
-    }
-
-    // How far the entries scatter about the fit so far, and what lies too far off it.
-    double limit = INFINITY;
-    if (n >= kRobustMinPoints) {
-        for (std::size_t age = 0; age < n; ++age)
-            scratch_[age] = std::abs(at(age).offset - lineAt(at(age).frame));
-        spread_ =
-            std::max(kMadToSpread * Median(scratch_.data(), n), kMinSpreadSeconds * frequency_);
-        limit = std::max(kOutlierSpreads * spread_, kOutlierFloorSeconds * frequency_);
-        double shift = 0.0;
-        if (StreamMoved(std::max(kMoveSpreads * spread_, kOutlierFloorSeconds * frequency_),
-                        shift)) {
-            // Everything before the move is kept, moved along with the stream: the slope learnt
-            // so far stays, only the phase changes.
-            for (std::size_t age = kMoveCallbacks; age < n; ++age)
-                at(age).offset += shift;
-            intercept_ += shift;
+    // A stream that moved: the newest block and the one before it off the line the same way,
+    // the line as the blocks before those two draw it (the one before may have bent it already).
+    bool moved = false;
+    if (haveLine_ && count >= 3) {
+        const double limitMove =
+            std::max(kMoveSpreads * blockSpread_, kMoveFloorSeconds * frequency_);
+        const double off = block.offset - PhaseAt(block.frame, 1);
+        const double before = at(0).offset - PhaseAt(at(0).frame, 1);
+        if (std::abs(off) > limitMove && std::abs(before) > 0.5 * limitMove &&
+            (off > 0) == (before > 0)) {
+            // Everything before moves along with the stream: the slope learnt so far stays,
+            // only the phase changes.
+            for (std::size_t i = 0; i < count; ++i)
+                at(i).offset += off;
             ++follows_;
+            moved = true;
         }
-    } else {
-        spread_ = std::max(spread_, kMinSpreadSeconds * frequency_);
     }
+    if (moved) // the block before holds callbacks from either side of the move: it goes
+        blocks_[(blockTotal_ - 1) % kBlocks] = block;
+    else
+        blocks_[blockTotal_++ % kBlocks] = block;
+    const std::size_t total = std::min(blockTotal_, kBlocks);
 
-    // Least squares through the points within the limit, the slope drawn towards the nominal
-    // rate by its prior (a ridge of weight spread^2 / prior^2).
-    double sumWeight = 0, sumX = 0, sumY = 0;
-    for (std::size_t age = 0; age < n; ++age) {
-        const Point& p = at(age);
-        if (std::abs(p.offset - lineAt(p.frame)) > limit)
-            continue;
-        sumWeight += 1.0;
-        sumX += double(p.frame - latestFrame) * nominalPeriod_;
-        sumY += p.offset;
-    }
-    if (sumWeight == 0.0) { // nothing usable: the fit carries on as it was
-        intercept_ = fitAtLatest_ = lineAt(latestFrame);
-        latestFrame_ = latestFrame;
-        return;
-    }
-    const double meanX = sumX / sumWeight, meanY = sumY / sumWeight;
-    double sxx = 0, sxy = 0;
-    for (std::size_t age = 0; age < n; ++age) {
-        const Point& p = at(age);
-        if (std::abs(p.offset - lineAt(p.frame)) > limit)
-            continue;
-        const double x = double(p.frame - latestFrame) * nominalPeriod_ - meanX;
-        sxx += x * x;
-        sxy += x * (p.offset - meanY);
-    }
-    const double ridge = (spread_ * spread_) / (kRatePrior * kRatePrior);
-    rate_ = std::clamp(sxy / (sxx + ridge), -kMaxRateError, kMaxRateError);
-    intercept_ = fitAtLatest_ = meanY - rate_ * meanX;
-    latestFrame_ = latestFrame;
+    // The slope: the median of the slopes between blocks far enough apart.
+    std::size_t pairs = 0;
+    const double minApart = kRatePairSeconds * frequency_ / nominalPeriod_;
+    for (std::size_t i = 0; i < total; ++i)
+        for (std::size_t j = i + 1; j < total; ++j) {
+            const Block& newer = at(i);
+            const Block& older = at(j);
+            const double apart = newer.frame - older.frame;
+            if (apart >= minApart)
+                slopes_[pairs++] = (newer.offset - older.offset) / (apart * nominalPeriod_);
+        }
+    // Drawn towards the nominal rate while the blocks span little time.
+    const double spanned = (at(0).frame - at(total - 1).frame) * nominalPeriod_ / frequency_;
+    const double weight =
+        spanned * spanned / (spanned * spanned + kRateSpanSeconds * kRateSpanSeconds);
+    rate_ = pairs > 0
+                ? weight * std::clamp(Median(slopes_.data(), pairs), -kMaxRateError, kMaxRateError)
+                : 0.0;
+    // The phase: the latest blocks carried along the slope to the newest one.
+    anchor_ = Block{at(0).frame, PhaseAt(at(0).frame, 0)};
+    haveLine_ = true;
+    // How far blocks scatter about the line.
+    for (std::size_t i = 0; i < total; ++i)
+        residuals_[i] = std::abs(at(i).offset - Estimate(std::int64_t(std::llround(at(i).frame))));
+    blockSpread_ = total >= 3 ? kMadToSpread * Median(residuals_.data(), total) : 0.0;
 }
 
-bool FrameClock::StreamMoved(double limit, double& shift) const {
-    const std::size_t n = std::min(count_, kCapacity);
-    if (n <= kMoveCallbacks)
-        return false;
-    const std::size_t newest = count_ - 1;
-    std::array<double, kMoveCallbacks> off{};
-    for (std::size_t age = 0; age < kMoveCallbacks; ++age) {
-        const Point& p = points_[(newest - age) % kCapacity];
-        off[age] = p.offset - (intercept_ + rate_ * double(p.frame - latestFrame_) * nominalPeriod_);
+double FrameClock::PhaseAt(double frame, std::size_t skip) const {
+    const std::size_t total = std::min(blockTotal_, kBlocks);
+    const std::size_t last = std::min(total, skip + kPhaseBlocks);
+    double sum = 0.0;
+    for (std::size_t i = skip; i < last; ++i) {
+        const Block& b = blocks_[(blockTotal_ - 1 - i) % kBlocks];
+        sum += b.offset + rate_ * (frame - b.frame) * nominalPeriod_;
     }
-    shift = Median(off.data(), off.size());
-    return std::abs(shift) > limit;
+    return last > skip ? sum / double(last - skip) : 0.0;
 }
 
 double FrameClock::ReadingOfFrame(std::int64_t frame) const {

@@ -9,13 +9,14 @@ namespace tambrix {
 // Maps output frames to counter time, learnt from the audio callback's entry times.
 //
 // Each callback is entered some time before its first frame is heard; that time scatters by
-// several ms from one callback to the next (the server asks for data in its own rhythm, in
-// pairs, in bursts, and the audio thread is sometimes held up), but on average it keeps a fixed
-// distance from the frame. The clock fits a straight line through (frame, entry time) over the
-// latest 20 seconds or so, leaving out callbacks far off the line, with the device's rate held
-// close to the nominal one until enough data say otherwise. Sounds are placed by a second line
-// that follows the fit only slowly, so that the fit's wander never shows up as an uneven beat;
-// only a stream that moved as a whole (the device ran dry and resumed later) makes it jump.
+// several ms from one callback to the next (the server asks for data in its own rhythm: in a
+// sawtooth, in pairs, in a burst at the start, and the audio thread is sometimes held up), but on
+// average it keeps a fixed distance from the frame. The clock averages the entries over blocks of
+// half a second, leaving out callbacks far off, and draws a line through the blocks: its slope
+// (the device's rate against the counter) is the median of the slopes between pairs of blocks,
+// which a step or a stray block does not bend. Sounds are placed by a second line that follows
+// this one only slowly, so that the estimate's wander never shows up as an uneven beat; only a
+// stream that moved as a whole (the device ran dry and resumed later) makes it jump.
 // docs/frame-clock.md explains the constants and the reasons for them.
 class FrameClock {
 public:
@@ -27,51 +28,58 @@ public:
     // the first one ever rendered; frames only grow).
     void Update(std::int64_t entry, std::int64_t frame);
 
-    // The counter reading at which `frame` is placed: the reading of a sound that starts at it.
-    // Valid once Update has been called.
+    // The counter reading at which `frame` is placed, and the (fractional) frame placed at a
+    // counter reading. Valid once Update has been called.
     double ReadingOfFrame(std::int64_t frame) const;
-    // The frame (fractional) placed at counter reading `reading`.
     double FrameOfReading(double reading) const;
 
-    // Counter units per frame, as learnt.
-    double Period() const { return period_; }
     // How many times the stream moved and the placement jumped with it.
     std::uint64_t Follows() const { return follows_; }
-    // The current distance of the placement from the fit, in counter units.
-    double PlacementError() const { return placement_ - fitAtLatest_; }
 
 private:
-    struct Point {
-        std::int64_t frame = 0;
-        double offset = 0.0; // entry - frame x nominal period, from origin_
+    // Offsets are entry - frame x nominal period, from the first entry, in counter units.
+    struct Block {
+        double frame = 0.0; // mean frame of its callbacks
+        double offset = 0.0;
     };
-    void Fit(std::int64_t latestFrame);
-    bool StreamMoved(double limit, double& shift) const;
+    void CloseBlock();
+    double Estimate(std::int64_t frame) const;
+    // The line's offset at `frame` from the latest blocks but the `skip` newest.
+    double PhaseAt(double frame, std::size_t skip) const;
 
     double frequency_;
     double nominalPeriod_;
     double bufferSpan_;
     bool started_ = false;
     bool inBurst_ = true;
-    std::int64_t origin_ = 0;      // the first callback's entry
-    std::int64_t firstUsable_ = 0; // frame of the first callback after the start-up burst
+    std::int64_t origin_ = 0; // the first callback's entry
     std::int64_t lastEntry_ = 0;
+    double usableFrom_ = 0.0; // frame of the first callback after the start-up burst
 
-    static constexpr std::size_t kCapacity = 2048;
-    std::array<Point, kCapacity> points_{};
-    std::array<double, kCapacity> scratch_{};
-    std::size_t count_ = 0; // points ever added since the last restart; the latest kCapacity kept
-    // The fit: offset(frame) = intercept_ + rate_ x (frame - latestFrame_) x nominal period.
-    double intercept_ = 0.0;
-    double rate_ = 0.0;   // relative deviation of the real period from the nominal one
-    double spread_ = 0.0; // robust standard deviation of the entries about the fit
-    std::int64_t latestFrame_ = 0;
-    double fitAtLatest_ = 0.0; // the fit's offset at latestFrame_
+    // The block being filled.
+    static constexpr std::size_t kBlockRoom = 512;
+    std::array<double, kBlockRoom> blockOffsets_{};
+    std::array<double, kBlockRoom> blockFrames_{};
+    std::size_t blockCount_ = 0;
+    double blockStart_ = 0.0; // frame
+
+    // The latest blocks, oldest first, and the line through them.
+    static constexpr std::size_t kBlocks = 120;
+    std::array<Block, kBlocks> blocks_{};
+    std::size_t blockTotal_ = 0;
+    std::array<double, kBlocks*(kBlocks - 1) / 2> slopes_{};
+    std::array<double, kBlocks> residuals_{};
+    double rate_ = 0.0; // relative deviation of the device's period from the nominal one
+    Block anchor_{};    // a point of the line
+    bool haveLine_ = false;
+    double spread_ = 0.0;      // robust standard deviation of the entries about the line
+    double blockSpread_ = 0.0; // the same of the blocks
 
     // The placement: offset at placementFrame_, advancing with period_.
     double placement_ = 0.0;
     std::int64_t placementFrame_ = 0;
-    double period_ = 0.0;
+    double placementRate_ = 0.0; // the line's rate, smoothed
+    double period_ = 0.0;        // the placement's: counter units per frame
     std::uint64_t follows_ = 0;
 };
 

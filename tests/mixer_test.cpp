@@ -192,14 +192,11 @@ TEST(Mixer, JitteryAndBurstyCallbacksDoNotMoveTheBeats) {
 }
 
 TEST(Mixer, StreamThatMovedIsFollowed) {
-    // The device ran dry and resumed later: every later callback comes that much later. A move
-    // within the usual scatter is followed within a second, a larger one within a fifth.
+    // The device ran dry and resumed later: every later callback comes that much later. The
+    // clock follows within a second and a half (three blocks of its averaging).
     const MixerSound sound = Constant(0.5f, 10);
-    struct Case {
-        std::int64_t shift;
-        double within; // seconds
-    } cases[] = {{12'000'000, 1.0}, {40'000'000, 0.2}, {200'000'000, 0.2}, {-30'000'000, 0.2}};
-    for (const auto& [shift, within] : cases) {
+    constexpr double within = 1.5; // seconds
+    for (const std::int64_t shift : {3'000'000, 12'000'000, 40'000'000, 200'000'000, -30'000'000}) {
         SCOPED_TRACE(shift);
         Stream run;
         run.Render(10 * kRate / kBuffer);
@@ -215,6 +212,127 @@ TEST(Mixer, StreamThatMovedIsFollowed) {
         EXPECT_NEAR(double(run.FirstSound(std::int64_t(from))), frame, 1.0);
         EXPECT_EQ(run.mixer.GetStats().resyncs, 1u);
     }
+}
+
+// A stream as this machine's sound server drives it: the device fills its buffer in a burst of
+// six callbacks at the start, then callbacks come in a sawtooth of about +-9 ms over nine
+// callbacks with a further +-2 ms of noise, during the first second one in five up to 10 ms late
+// (the window being made), and the device runs 110 ppm fast against the counter. From
+// `moveAt` callbacks on, the stream is `move` later (the device ran dry once).
+struct ServerStream {
+    std::int64_t moveAt = -1;
+    std::int64_t move = 0;
+    std::mt19937 random{11};
+
+    std::int64_t operator()(std::int64_t k) {
+        constexpr std::int64_t kSpan = std::int64_t(kBuffer) * kFrequency / kRate;
+        std::int64_t offset = -std::min<std::int64_t>(k, 5) * kSpan; // the burst
+        offset -= std::llround(double(k * kSpan) * 110e-6);
+        offset += 9'000'000 - 2'250'000 * (k % 9);
+        offset += std::uniform_int_distribution<std::int64_t>(-2'000'000, 2'000'000)(random);
+        if (k < kRate / kBuffer && std::uniform_int_distribution<int>(0, 4)(random) == 0)
+            offset += std::uniform_int_distribution<std::int64_t>(0, 10'000'000)(random);
+        if (moveAt >= 0 && k >= moveAt)
+            offset += move;
+        return offset;
+    }
+};
+
+// Beats read exactly `period` apart from `first` on (seconds after the first callback), each
+// requested as its reading passes, over `seconds`; returns the frames at which they are heard.
+std::vector<std::int64_t> PlayBeats(Stream& run,
+                                    const std::function<std::int64_t(std::int64_t)>& jitter,
+                                    double first, double period, double seconds) {
+    static const MixerSound sound = Constant(0.5f, 10);
+    std::vector<std::int64_t> readings;
+    for (double t = first; t < first + seconds; t += period)
+        readings.push_back(kOrigin + std::llround(t * kFrequency));
+    std::size_t next = 0;
+    const int callbacks = int((first + seconds + 1.0) * kRate / kBuffer);
+    for (int i = 0; i < callbacks; ++i) {
+        // Every beat read before this callback's entry is waiting for it.
+        const std::int64_t k = run.callbacks;
+        const std::int64_t offset = jitter(k);
+        const std::int64_t entry = Stream::TimeOfFrame(double(k * kBuffer)) + offset;
+        for (; next < readings.size() && readings[next] <= entry; ++next)
+            run.mixer.Submit(&sound, readings[next], Mixer::Mode::Replace);
+        run.Render(1, [offset](std::int64_t) { return offset; });
+    }
+    std::vector<std::int64_t> heard;
+    for (std::int64_t at = run.FirstSound(); at >= 0; at = run.FirstSound(at + 10)) {
+        EXPECT_EQ(run.out[std::size_t(at)], 0.5f) << "two beats stacked at frame " << at;
+        heard.push_back(at);
+    }
+    return heard;
+}
+
+TEST(Mixer, ScatteredStreamGivesEvenBeatsFromTheFirstOne) {
+    // Start pressed as the window shows (the first beat 0.6 s after the device opened) or two
+    // seconds later, at 120 and 400 per minute: the heard intervals stay within a few frames of
+    // each other (0.1 ms is 4.8 frames), whatever the scatter of the callbacks.
+    struct Case {
+        double first, period, within; // seconds, seconds, frames
+    } cases[] = {{0.6, 0.5, 4.0}, {0.6, 0.15, 4.0}, {2.5, 0.5, 4.0}, {2.5, 0.15, 4.0}};
+    for (const auto& [first, period, within] : cases) {
+        SCOPED_TRACE(testing::Message() << "first beat at " << first << " s, period " << period);
+        Stream run;
+        ServerStream server;
+        const auto heard = PlayBeats(run, std::ref(server), first, period, 25.0);
+        ASSERT_EQ(heard.size(), std::size_t(std::ceil(25.0 / period)));
+        const double mean = double(heard.back() - heard.front()) / double(heard.size() - 1);
+        for (std::size_t k = 1; k < heard.size(); ++k)
+            EXPECT_NEAR(double(heard[k] - heard[k - 1]), mean, within) << "interval " << k;
+        EXPECT_EQ(run.mixer.GetStats().resyncs, 0u);
+        EXPECT_EQ(run.mixer.GetStats().passed, 0u);
+    }
+}
+
+TEST(Mixer, ClockDoesNotTrapItselfAfterTheStreamMoved) {
+    // The stream moves by 14 ms six seconds in, while the scatter goes on: the clock follows it
+    // once, then keeps its period (no further moves over the next half minute), and the beats
+    // stay even on either side of the move.
+    for (const std::int64_t move : {14'000'000, -25'000'000, 60'000'000}) {
+        SCOPED_TRACE(move);
+        Stream run;
+        ServerStream server;
+        server.moveAt = 6 * kRate / kBuffer;
+        server.move = move;
+        const auto heard = PlayBeats(run, std::ref(server), 2.5, 0.5, 36.0);
+        EXPECT_EQ(run.mixer.GetStats().resyncs, 1u);
+        ASSERT_EQ(heard.size(), 72u);
+        std::vector<double> intervals;
+        for (std::size_t k = 1; k < heard.size(); ++k)
+            intervals.push_back(double(heard[k] - heard[k - 1]));
+        std::vector<double> sorted = intervals;
+        std::sort(sorted.begin(), sorted.end());
+        const double usual = sorted[sorted.size() / 2];
+        // One interval holds the move (the beats after it are heard that much later or
+        // earlier); every other one is within 4 frames (0.08 ms) of the usual.
+        std::size_t uneven = 0;
+        for (std::size_t k = 0; k < intervals.size(); ++k)
+            if (std::abs(intervals[k] - usual) > 4.0)
+                ++uneven;
+        EXPECT_EQ(uneven, 1u);
+    }
+}
+
+TEST(Mixer, StreamThatStartsLateLeavesOutTheBeatsAlreadyPassed) {
+    // The device's first callback comes 1.2 s after the beats began at 400 per minute: the
+    // beats whose moment had passed before the stream ran are left out and counted, none is
+    // played late or stacked onto another, and every later beat is heard once.
+    Stream run;
+    const MixerSound sound = Constant(0.5f, 10);
+    for (int beat = 0; beat < 9; ++beat)
+        run.mixer.Submit(&sound, kOrigin - 1'200'000'000 + beat * 150'000'000,
+                         Mixer::Mode::Replace);
+    run.Render(1);
+    const auto stats = run.mixer.GetStats();
+    // Readings up to 40 ms (the latency) before the first callback have passed: 8 of 9.
+    EXPECT_EQ(stats.passed, 8u);
+    run.Render(30);
+    EXPECT_EQ(run.mixer.GetStats().placed, 1u);
+    EXPECT_EQ(run.FirstSound(), kLatencyFrames);
+    EXPECT_EQ(run.FirstSound(kLatencyFrames + 10), -1);
 }
 
 TEST(Mixer, StallThatCatchesUpMovesNothing) {
