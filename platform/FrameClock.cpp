@@ -7,7 +7,8 @@ namespace tambrix {
 
 namespace {
 
-// Every constant of the clock, with the reason for its value (docs/frame-clock.md tells more).
+// Every constant of the clock, with the reason for its value (docs/frame-clock.md tells more);
+// the three that size its arrays (kBlockRoom, kBlocks, kRecentCallbacks) are in FrameClock.h.
 
 // A callback entered less than this part of a buffer's span after the one before it belongs to
 // the start-up burst, in which the device fills its whole buffer as fast as it can: those entry
@@ -36,8 +37,9 @@ constexpr double kRatePairSeconds = 1.0;
 // after 4.5). Early slopes come from few, noisy blocks; this keeps them from tilting the first
 // beats.
 constexpr double kRateSpanSeconds = 1.5;
-// No device is this far off; a slope beyond it comes from bad data.
-constexpr double kMaxRateError = 0.005;
+// A slope beyond this comes from bad data. Sound cards are within a fraction of a percent, but
+// SDL's file-writing and dummy drivers run a few percent fast and must still be followed.
+constexpr double kMaxRateError = 0.1;
 // The line's phase is the mean of this many latest blocks (ten seconds), each carried to the
 // newest one along the slope: their noise averages down to well under a tenth of a ms.
 constexpr std::size_t kPhaseBlocks = 20;
@@ -59,6 +61,13 @@ constexpr double kLearningSlew = 50e-6;
 // From then on by at most kSettledSlew: 5 us between two beats at 120 per minute, 1.5 us at
 // 400. The estimate wanders by a fraction of a millisecond, so the placement stays close to it.
 constexpr double kSettledSlew = 10e-6;
+// When the median of the latest FrameClock::kRecentCallbacks entries (16, about 0.17 s) lies
+// further than kJumpSeconds off the estimate, the stream moved by far more than the server's
+// scatter (a long stall of the device), or it runs far off its nominal rate (SDL's file-writing
+// driver runs a few percent fast): the estimate and the placement jump at once rather than wait for
+// the blocks. The sawtooth's median strays a few ms at most, a held-up thread's catch-up less than
+// half of these callbacks.
+constexpr double kJumpSeconds = 0.015;
 // The placement's rate follows the line's with this time constant, so that a new slope shows
 // as a slow change of tempo and never as a jump between two beats.
 constexpr double kRateFollowSeconds = 4.0;
@@ -120,6 +129,25 @@ void FrameClock::Update(std::int64_t entry, std::int64_t frame) {
         blockStart_ = double(frame);
     }
 
+    // The latest callbacks far off the estimate, all together: the stream moved by more than
+    // the blocks can wait for, or it runs far off its nominal rate.
+    recent_[recentCount_++ % kRecentCallbacks] = offset;
+    if (follows_ == followsBefore && haveLine_ && recentCount_ >= kRecentCallbacks) {
+        std::array<double, kRecentCallbacks> latest = recent_;
+        const double step = Median(latest.data(), latest.size()) - Estimate(frame);
+        if (std::abs(step) > kJumpSeconds * frequency_) {
+            const std::size_t count = std::min(blockTotal_, kBlocks);
+            for (std::size_t i = 0; i < count; ++i)
+                blocks_[i].offset += step;
+            anchor_.offset += step;
+            blockCount_ = 0; // the block being filled straddles the move
+            blockStart_ = double(frame);
+            // The step is known to a few ms only (the sawtooth's median): the next block settles
+            // it by its average.
+            settleStep_ = true;
+            ++follows_;
+        }
+    }
     const double target = Estimate(frame);
     const double seconds = (double(frame) - usableFrom_) * nominalPeriod_ / frequency_;
     if (seconds < kFreeSeconds || follows_ != followsBefore) {
@@ -166,7 +194,16 @@ void FrameClock::CloseBlock() {
     // A stream that moved: the newest block and the one before it off the line the same way,
     // the line as the blocks before those two draw it (the one before may have bent it already).
     bool moved = false;
-    if (haveLine_ && count >= 3) {
+    if (settleStep_) {
+        // The first block after a jump: everything before it moves by what is left of the step,
+        // so that the slope stays. The placement takes the rest slowly, like any wander.
+        settleStep_ = false;
+        if (haveLine_ && count > 0) {
+            const double rest = block.offset - PhaseAt(block.frame, 0);
+            for (std::size_t i = 0; i < count; ++i)
+                at(i).offset += rest;
+        }
+    } else if (haveLine_ && count >= 3) {
         const double limitMove =
             std::max(kMoveSpreads * blockSpread_, kMoveFloorSeconds * frequency_);
         const double off = block.offset - PhaseAt(block.frame, 1);
@@ -205,8 +242,10 @@ void FrameClock::CloseBlock() {
     rate_ = pairs > 0
                 ? weight * std::clamp(Median(slopes_.data(), pairs), -kMaxRateError, kMaxRateError)
                 : 0.0;
-    // The phase: the latest blocks carried along the slope to the newest one.
-    anchor_ = Block{at(0).frame, PhaseAt(at(0).frame, 0)};
+    // The phase: the latest blocks carried along the slope to the newest one, leaving the newest
+    // itself out: if it is the first one after a move, it must not bend the line before the move
+    // is known.
+    anchor_ = Block{at(0).frame, PhaseAt(at(0).frame, total > 1 ? 1 : 0)};
     haveLine_ = true;
     // How far blocks scatter about the line.
     for (std::size_t i = 0; i < total; ++i)

@@ -56,15 +56,23 @@ private:
     std::int64_t lastEntry_ = 0;
     double usableFrom_ = 0.0; // frame of the first callback after the start-up burst
 
-    // The block being filled.
+    // The block being filled: room for half a second of callbacks down to 64 frames each.
     static constexpr std::size_t kBlockRoom = 512;
     std::array<double, kBlockRoom> blockOffsets_{};
     std::array<double, kBlockRoom> blockFrames_{};
     std::size_t blockCount_ = 0;
     double blockStart_ = 0.0; // frame
 
-    // The latest blocks, oldest first, and the line through them.
-    static constexpr std::size_t kBlocks = 120;
+    // The latest entries, for a stream that moved far: 16 callbacks are about 0.17 s at 512
+    // frames, two rounds of the server's sawtooth.
+    static constexpr std::size_t kRecentCallbacks = 16;
+    std::array<double, kRecentCallbacks> recent_{};
+    std::size_t recentCount_ = 0;
+    bool settleStep_ = false; // after a jump, the next block settles its step
+
+    // The latest blocks (30 s: the slope to a few ppm; the median of their pair slopes costs some
+    // tens of microseconds every half second) and the line through them.
+    static constexpr std::size_t kBlocks = 60;
     std::array<Block, kBlocks> blocks_{};
     std::size_t blockTotal_ = 0;
     std::array<double, kBlocks*(kBlocks - 1) / 2> slopes_{};
