@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -143,6 +144,65 @@ TEST(SdlOutput, DrainReturnsOnlyOnceTheSoundsAskedForWereRendered) {
     }
     const std::vector<float> out = TakeDiskOutput(file);
     EXPECT_EQ(Occurrences(out, beep, 1).size(), 1u);
+}
+
+TEST(SdlOutput, BeatLogHoldsEveryReadingTheFramesAndThePriorityOnceTheServiceCloses) {
+    const fs::path log =
+        fs::temp_directory_path() / ("tambrix_beats_" + std::to_string(::getpid()) + ".log");
+    fs::remove(log);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::setenv("TAMBRIX_BEAT_LOG", log.c_str(), 1);
+    SteadyClock clock;
+    MetronomeState state;
+    LocateDefaultSound(state);
+    std::vector<std::int64_t> readings;
+    {
+        auto service = SoundService::Open(clock);
+        ::unsetenv("TAMBRIX_BEAT_LOG");
+        ASSERT_TRUE(service->HasDevice());
+        for (int beat = 0; beat < 3; ++beat) {
+            readings.push_back(clock.Counter());
+            service->PlayImage(state.DefaultSound, readings.back());
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        // Every request has reached the audio thread (a loaded machine may hold it up).
+        for (int wait = 0; wait < 500; ++wait) {
+            const auto stats = service->Stats();
+            if (stats.placed + stats.passed >= 3)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        // The audio thread has run: it tells what priority it got.
+        EXPECT_FALSE(service->AudioPriority().Describe().empty());
+        EXPECT_FALSE(fs::exists(log)); // nothing is written while the device runs
+    }
+    std::ifstream in(log);
+    std::vector<std::int64_t> submitted;
+    std::size_t callbacks = 0, requests = 0;
+    std::string line, priority, stats;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string tag;
+        words >> tag;
+        if (tag == "submit") {
+            std::int64_t reading = 0;
+            words >> reading;
+            submitted.push_back(reading);
+        }
+        callbacks += tag == "callback";
+        requests += tag == "request";
+        if (tag == "priority")
+            priority = line;
+        if (tag == "stats")
+            stats = line;
+    }
+    in.close();
+    fs::remove(log);
+    EXPECT_EQ(submitted, readings);
+    EXPECT_GT(callbacks, 0u);
+    EXPECT_EQ(requests, 3u);
+    EXPECT_NE(priority.find("priority "), std::string::npos);
+    EXPECT_NE(stats.find("callbacks "), std::string::npos);
 }
 
 TEST(SdlOutput, WithoutADeviceEveryCallReturnsAndNothingSounds) {
