@@ -116,10 +116,24 @@ int main(int argc, char** argv) {
         const auto e = SpreadOf(exactIntervals);
         for (const double v : exactIntervals)
             exactDeviation.push_back(std::abs(v - e.mean));
+        // Against a straight line through the placements: the clock's slow wander.
+        const double n = double(exact.size());
+        double mx = 0, my = 0, sxx = 0, sxy = 0;
+        for (std::size_t k = 0; k < exact.size(); ++k) {
+            mx += double(k) / n;
+            my += exact[k] / n;
+        }
+        for (std::size_t k = 0; k < exact.size(); ++k) {
+            sxx += (double(k) - mx) * (double(k) - mx);
+            sxy += (double(k) - mx) * (exact[k] - my);
+        }
+        std::vector<double> residual;
+        for (std::size_t k = 0; k < exact.size(); ++k)
+            residual.push_back((exact[k] - (my + sxy / sxx * (double(k) - mx))) * 1000.0 / rate);
         std::printf("  before rounding to frames: median %.4f ms, 95th percentile %.4f ms, worst "
-                    "%.4f ms\n",
+                    "%.4f ms; against a straight line: sd %.4f ms\n",
                     Percentile(exactDeviation, 0.5), Percentile(exactDeviation, 0.95),
-                    Percentile(exactDeviation, 1.0));
+                    Percentile(exactDeviation, 1.0), SpreadOf(residual).sd);
     }
     return 0;
 }
