@@ -173,8 +173,8 @@ void FrameClock::CloseBlock() {
     const double median = Median(distance.data(), n);
     for (std::size_t i = 0; i < n; ++i)
         distance[i] = std::abs(blockOffsets_[i] - median);
-    spread_ = kMadToSpread * Median(distance.data(), n);
-    const double limit = std::max(kOutlierSpreads * spread_, kOutlierFloorSeconds * frequency_);
+    const double spread = kMadToSpread * Median(distance.data(), n);
+    const double limit = std::max(kOutlierSpreads * spread, kOutlierFloorSeconds * frequency_);
     Block block;
     std::size_t used = 0;
     for (std::size_t i = 0; i < n; ++i) {

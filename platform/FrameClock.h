@@ -80,7 +80,6 @@ private:
     double rate_ = 0.0; // relative deviation of the device's period from the nominal one
     Block anchor_{};    // a point of the line
     bool haveLine_ = false;
-    double spread_ = 0.0;      // robust standard deviation of the entries about the line
     double blockSpread_ = 0.0; // the same of the blocks
 
     // The placement: offset at placementFrame_, advancing with period_.

@@ -76,7 +76,7 @@ public:
         std::uint64_t callbacks = 0;
         std::uint64_t passed = 0;  // requests left out: their frame had already been rendered
         std::uint64_t dropped = 0; // requests lost to a full ring or queue
-        std::uint64_t resyncs = 0; // the stream moved (the device ran dry) and the clock followed
+        std::uint64_t resyncs = 0; // the stream moved (the device ran dry) and the placement jumped
         std::uint64_t placed = 0;
     };
 
