@@ -171,6 +171,12 @@ int main(int argc, char** argv) {
                 60000.0 / s.mean, tempo, (period / s.mean - 1.0) * 100.0, intervals.front(),
                 period);
     PrintDeviations("what the poll lost (beat readings' |interval - mean|)", readingIntervals);
+    // Each heard interval less its readings' interval: what the sound path added to it.
+    std::vector<double> added;
+    for (std::size_t k = 1; k < placed.size(); ++k)
+        if (!std::isnan(heard[k]) && !std::isnan(heard[k - 1]))
+            added.push_back((heard[k] - heard[k - 1]) * 1000.0 / rate - readingIntervals[k - 1]);
+    PrintDeviations("what the sound path added to each interval", added);
 
     // A straight line through (reading, onset): what is left is what the sound path added.
     const double n = double(xs.size());
