@@ -120,8 +120,10 @@ int main(int argc, char** argv) {
                     double(log.firstCallback - log.started) / 1e6);
 
     // The recording is sample for sample the stream the program rendered, from some frame on:
-    // each placed request's frame plus one offset is where its onset lies. The offset comes from
-    // the first onset; then each request takes the onset nearest to its frame.
+    // each placed request's frame plus an offset is where its onset lies. The offset comes from
+    // the first onset and follows each match, so that the silence a device that ran dry slipped
+    // in (an underrun) does not lose the beats after it; each request takes the onset nearest
+    // to where it is expected, within a third of the period.
     std::vector<Log::Request> placed;
     std::size_t passed = 0;
     for (const auto& r : log.requests) {
@@ -135,14 +137,22 @@ int main(int argc, char** argv) {
                     onsets.size());
         return 1;
     }
-    const double offset = onsets.front() - double(placed.front().frame);
+    double offset = onsets.front() - double(placed.front().frame);
+    const double window = period / 3.0 * rate / 1000.0;
     std::vector<double> heard(placed.size(), NAN);
     std::size_t matched = 0;
     for (std::size_t k = 0; k < placed.size(); ++k) {
         const double expected = double(placed[k].frame) + offset;
-        const auto near = std::lower_bound(onsets.begin(), onsets.end(), expected - rate / 100.0);
-        if (near != onsets.end() && std::abs(*near - expected) < rate / 100.0) {
-            heard[k] = *near;
+        const auto after = std::lower_bound(onsets.begin(), onsets.end(), expected);
+        double best = NAN;
+        for (auto it = after == onsets.begin() ? after : after - 1;
+             it != onsets.end() && it <= after; ++it)
+            if (std::abs(*it - expected) < window &&
+                (std::isnan(best) || std::abs(*it - expected) < std::abs(best - expected)))
+                best = *it;
+        if (!std::isnan(best)) {
+            heard[k] = best;
+            offset = best - double(placed[k].frame);
             ++matched;
         }
     }
