@@ -2,7 +2,8 @@
 // on a null sink's monitor), finds the beats' onsets, splits them into runs at silences and
 // prints, for each run, the number of beats and the spread of the intervals between them. With
 // the runs' tempos given, it also prints how far the intervals fall from the nominal period.
-// bench/window_beat_timing.sh records the real program's runs and calls this.
+// tests/e2e/close_sound_e2e.sh uses it on the sound of a close; bench_window_beat_analysis
+// does the same for one run of the real window against its beat log.
 //
 //   bench_recording_onsets <recording.raw> [--rate R] [--gap-ms G] [--tempo T]...
 
