@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace tambrix {
 
@@ -189,6 +190,46 @@ void Mixer::Render(float* out, int frames, std::int64_t callbackReading) {
         out[i] = std::clamp(out[i], -1.0f, 1.0f);
     framesRendered_.store(bufferEnd, std::memory_order_relaxed);
     PublishQuiet(callbackReading);
+    PublishHeld();
+}
+
+void Mixer::PublishHeld() {
+    static_assert(kHeldSlots == 1 + std::tuple_size_v<decltype(fading_)> +
+                                    std::tuple_size_v<decltype(overlays_)> +
+                                    std::tuple_size_v<decltype(pending_)>);
+    const std::uint64_t version = heldVersion_.load(std::memory_order_relaxed);
+    heldVersion_.store(version + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    std::size_t slot = 0;
+    held_[slot++].store(current_.sound, std::memory_order_relaxed);
+    for (const Voice& v : fading_)
+        held_[slot++].store(v.sound, std::memory_order_relaxed);
+    for (const Voice& v : overlays_)
+        held_[slot++].store(v.sound, std::memory_order_relaxed);
+    for (const Pending& p : pending_)
+        held_[slot++].store(p.used ? p.sound : nullptr, std::memory_order_relaxed);
+    heldVersion_.store(version + 2, std::memory_order_release);
+    // Pairs with the fence in RenderMark: a request submitted before a mark that does not count
+    // this render is seen by the next render's TakeRequests.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+}
+
+std::uint64_t Mixer::RenderMark() const {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    return heldVersion_.load(std::memory_order_acquire) / 2;
+}
+
+bool Mixer::MayRead(const MixerSound* sound, std::uint64_t mark) const {
+    const std::uint64_t version = heldVersion_.load(std::memory_order_acquire);
+    // The render under way at the mark may have taken its requests before the last Submit; the
+    // one after it took them all.
+    if (version % 2 != 0 || version / 2 < mark + 2)
+        return true;
+    bool held = false;
+    for (const auto& slot : held_)
+        held = held || slot.load(std::memory_order_relaxed) == sound;
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return held || heldVersion_.load(std::memory_order_relaxed) != version;
 }
 
 } // namespace tambrix

@@ -117,6 +117,13 @@ public:
     // Frame index of the next buffer to be rendered.
     std::int64_t FramesRendered() const { return framesRendered_.load(std::memory_order_relaxed); }
 
+    // Whether the mixer may still read `sound`, for freeing it on another thread. `mark` is
+    // RenderMark() taken after the last Submit of `sound`; false only once a render that began
+    // after the mark has shown that neither a request nor a voice holds the sound any more.
+    // Wait-free; a render under way at the moment of asking just gives true.
+    bool MayRead(const MixerSound* sound, std::uint64_t mark) const;
+    std::uint64_t RenderMark() const;
+
 private:
     struct Request {
         const MixerSound* sound = nullptr;
@@ -142,6 +149,7 @@ private:
     bool Sounding() const;
     void PublishQuiet(std::int64_t callbackReading);
     void MixVoice(Voice& voice, float* out, int from, int to, bool fading);
+    void PublishHeld();
 
     Config config_;
     SpscRing<Request, 256> ring_;
@@ -165,6 +173,12 @@ private:
     static constexpr std::uint64_t kSounding = ~std::uint64_t{0};
     std::atomic<std::uint64_t> quietThrough_{0};
     std::atomic<std::int64_t> quietSince_{0};
+
+    // The sounds that the requests and voices hold after each render, under a sequence number
+    // that is odd while they are written and goes up by two with every render.
+    static constexpr std::size_t kHeldSlots = 1 + 8 + 8 + 64;
+    std::array<std::atomic<const MixerSound*>, kHeldSlots> held_{};
+    std::atomic<std::uint64_t> heldVersion_{0};
     std::atomic<std::int64_t> framesRendered_{0};
     std::atomic<std::uint64_t> callbacks_{0}, passed_{0}, dropped_{0}, resyncs_{0}, placed_{0};
 };

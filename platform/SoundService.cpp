@@ -1,10 +1,15 @@
 #include "platform/SoundService.h"
 
+#include "platform/AudioOutput.h"
 #include "platform/BeatLog.h"
 #include "platform/WavFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <numbers>
 #include <thread>
 
@@ -12,21 +17,8 @@ namespace tambrix {
 
 namespace {
 
-// The longest part of a sound that is kept: beats that long are cut by the next one anyway.
-constexpr double kMaxSoundSeconds = 60.0;
-
-// What the sound server holds behind the callback's buffers; PulseAudio is asked for this much.
-constexpr int kServerLatencyMs = 64;
-
-// The time from a callback's data to the speaker: two of its buffers, the server's latency, and a
-// margin for a real device's own.
-std::int64_t OutputLatency(int bufferFrames, int rate, std::int64_t counterFrequency) {
-    const char* asked = std::getenv("PULSE_LATENCY_MSEC");
-    const int serverMs =
-        asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : kServerLatencyMs;
-    constexpr double kMarginSeconds = 0.020;
-    const double seconds = 2.0 * bufferFrames / rate + serverMs / 1000.0 + kMarginSeconds;
-    return std::llround(seconds * double(counterFrequency));
+OutputRequest RequestOf(const SoundServiceOptions& options) {
+    return {options.rate, options.channels, options.bufferFrames, options.latencySeconds};
 }
 
 // A sine tone with a short raised-cosine attack and release.
@@ -74,88 +66,85 @@ MixerSound MakeFallback(int rate, int channels) {
 
 } // namespace
 
-SoundService::SoundService(Clock& clock) : clock_(clock) {}
+SoundService::SoundService(Clock& clock, const SoundServiceOptions& options)
+    : clock_(clock), options_(options), log_(BeatLog::FromEnvironment()),
+      cache_(options.cacheBytes) {}
 
 std::unique_ptr<SoundService> SoundService::Open(Clock& clock, const SoundServiceOptions& options) {
-    std::unique_ptr<SoundService> service(new SoundService(clock));
-    if (!service->OpenDevice(options)) {
-        if (service->device_ != 0)
-            SDL_CloseAudioDevice(service->device_);
-        service->device_ = 0;
-    }
+#ifdef __GLIBC__
+    // Decoded sounds are large blocks that come and go. glibc raises its threshold for serving
+    // a block from mmap to the size of each such block freed, and from then on keeps them in the
+    // heap, where their memory stays resident after the cache let them go (about twice the
+    // cache's bound after many long sounds). With the threshold fixed at its usual value, a
+    // freed sound goes back to the system.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+    std::unique_ptr<SoundService> service(new SoundService(clock, options));
+    if (service->audio_.Start())
+        if (auto output = service->audio_.OpenDefault(clock, RequestOf(options)))
+            service->Install(std::move(output));
+    service->lastAttempt_ = clock.Counter();
     return service;
 }
 
-bool SoundService::OpenDevice(const SoundServiceOptions& options) {
-    // PulseAudio keeps only one of SDL's buffers unless asked for more; with 64 ms a stall of
-    // the machine no longer underruns. A value that the user set stays.
-    ::setenv("PULSE_LATENCY_MSEC", std::to_string(kServerLatencyMs).c_str(), 0);
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tambrix");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return false;
-    audioInitialised_ = true;
+// Takes a newly opened output into use, on the window's thread.
+void SoundService::Install(std::unique_ptr<AudioOutput> output) {
+    const bool formatChanged = output->rate != rate_ || output->channels != channels_;
+    output_ = std::move(output);
+    rate_ = output_->rate;
+    channels_ = output_->channels;
+    bufferFrames_ = output_->bufferFrames;
+    if (formatChanged)
+        PrepareSoundsAnew();
+    output_->mixer->SetExactPlacement(options_.exactPlacement);
+    output_->mixer->SetTrace(log_.get());
+    output_->log = log_.get();
+    openedAt_ = clock_.Counter();
+    Resume(*output_);
+}
 
-    SDL_AudioSpec want{};
-    want.freq = options.rate;
-    want.format = AUDIO_F32SYS;
-    want.channels = Uint8(options.channels);
-    want.samples = Uint16(options.bufferFrames);
-    want.callback = &SoundService::Callback;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    device_ =
-        SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-    if (device_ == 0 || have.format != AUDIO_F32SYS || have.freq <= 0 || have.channels == 0)
-        return false;
-
-    rate_ = have.freq;
-    channels_ = have.channels;
-    bufferFrames_ = have.samples;
-    Mixer::Config config;
-    config.rate = rate_;
-    config.channels = channels_;
-    config.nominalFrames = bufferFrames_;
-    config.counterFrequency = clock_.CounterFrequency();
-    config.latency = std::llround(options.latencySeconds * double(config.counterFrequency));
-    config.fadeFrames = std::max(1, int(std::lround(0.001 * rate_)));
-    mixer_ = std::make_unique<Mixer>(config);
-    outputLatency_ = OutputLatency(bufferFrames_, rate_, config.counterFrequency);
-    mixer_->SetExactPlacement(options.exactPlacement);
-    log_ = BeatLog::FromEnvironment();
-    mixer_->SetTrace(log_.get());
+// For a device of another format. No device reads the sounds in use so far: the one that did
+// is closed. The sounds kept for the current and the restored choice are decoded again now,
+// ahead of their next beat.
+void SoundService::PrepareSoundsAnew() {
+    retired_.clear();
+    cache_.Clear();
+    cache_.TakeEvicted();
+    images_.clear();
     beep_ = MakeBeep(rate_, channels_);
     fallback_ = MakeFallback(rate_, channels_);
-    openedAt_ = clock_.Counter();
-    SDL_PauseAudioDevice(device_, 0);
-    return true;
+    for (const std::string& path : cache_.KeptPaths())
+        SoundForFile(path);
 }
 
 SoundService::~SoundService() {
-    if (device_ != 0)
-        SDL_CloseAudioDevice(device_); // waits for the audio thread: no sound is in use after
+    if (reopening_)
+        reopening_->thread.join();
+    if (reopening_)
+        Close(std::move(reopening_->opened));
+    Close(std::move(output_)); // before audio_ quits
+    // Every audio thread has ended.
     if (log_)
         log_->Write("device " + std::to_string(rate_) + " Hz, " + std::to_string(channels_) +
                         " channels, " + std::to_string(bufferFrames_) +
                         " frames per buffer, started at " + std::to_string(openedAt_),
                     Stats());
-    if (audioInitialised_)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SoundService::Drain() {
-    if (device_ == 0)
+    if (!output_)
         return;
+    const Mixer& mixer = *output_->mixer;
     using namespace std::chrono;
     constexpr auto kPoll = milliseconds(2);
     constexpr auto kStalled = milliseconds(250); // no callback for this long: nothing will play
     const auto giveUp = steady_clock::now() + kLongestDrain;
-    auto callbacks = mixer_->GetStats().callbacks;
+    auto callbacks = mixer.GetStats().callbacks;
     auto lastCallback = steady_clock::now();
     std::int64_t quietSince = 0;
-    while (!mixer_->Quiet(quietSince)) {
+    while (!mixer.Quiet(quietSince)) {
         const auto now = steady_clock::now();
-        if (const auto seen = mixer_->GetStats().callbacks; seen != callbacks) {
+        if (const auto seen = mixer.GetStats().callbacks; seen != callbacks) {
             callbacks = seen;
             lastCallback = now;
         }
@@ -164,44 +153,87 @@ void SoundService::Drain() {
         std::this_thread::sleep_for(kPoll);
     }
     // The last frames are on their way to the speaker.
-    const std::int64_t heard = quietSince + outputLatency_;
+    const std::int64_t heard = quietSince + output_->latency;
     const std::int64_t left = heard - clock_.Counter();
     if (left > 0)
         std::this_thread::sleep_for(
             nanoseconds(std::int64_t(double(left) * 1e9 / double(clock_.CounterFrequency()))));
 }
 
-void SoundService::Callback(void* self, Uint8* stream, int bytes) {
-    auto* service = static_cast<SoundService*>(self);
-    const std::int64_t now = service->clock_.Counter();
-    if (!service->priorityRaised_) {
-        service->priorityRaised_ = true;
-        const ThreadPriority got = RaiseCurrentThreadPriority();
-        service->priorityKind_.store(int(got.kind), std::memory_order_relaxed);
-        service->priorityValue_.store(got.value, std::memory_order_relaxed);
-        if (service->log_)
-            service->log_->OnPriority(got);
-    }
-    const int frames = bytes / int(sizeof(float)) / service->channels_;
-    service->mixer_->Render(reinterpret_cast<float*>(stream), frames, now);
+void SoundService::MaintainDevice() {
+    // A lost device is closed at once; a new one is tried at the modest pace of the options.
+    const bool attemptDue = double(clock_.Counter() - lastAttempt_) >=
+                            options_.reopenSeconds * double(clock_.CounterFrequency());
+    if (reopening_)
+        FinishReopening();
+    else if (output_ && Lost(*output_))
+        StartReopening(std::move(output_), attemptDue);
+    else if (!output_ && attemptDue)
+        StartReopening(nullptr, true);
+    ReleaseRetired();
+}
+
+void SoundService::StartReopening(std::unique_ptr<AudioOutput> lost, bool open) {
+    reopening_ = std::make_unique<Reopening>();
+    reopening_->lost = std::move(lost);
+    reopening_->open = open;
+    reopening_->thread = std::thread([this, job = reopening_.get()] { Reopen(*job); });
+}
+
+// On the reopening thread; the window's thread makes no SDL audio call meanwhile.
+void SoundService::Reopen(Reopening& job) {
+    Close(std::move(job.lost));
+    if (job.open && audio_.Restart())
+        job.opened = audio_.OpenDefault(clock_, RequestOf(options_));
+    job.done.store(true, std::memory_order_release);
+}
+
+void SoundService::FinishReopening() {
+    if (!reopening_->done.load(std::memory_order_acquire))
+        return;
+    reopening_->thread.join();
+    if (reopening_->open)
+        lastAttempt_ = clock_.Counter();
+    std::unique_ptr<AudioOutput> opened = std::move(reopening_->opened);
+    reopening_.reset();
+    ReleaseRetired(); // no device is open now: nothing reads them
+    if (opened)
+        Install(std::move(opened));
+}
+
+void SoundService::RetireEvicted() {
+    // Every Submit of these sounds came before, on this thread.
+    const std::uint64_t mark = output_ ? output_->mixer->RenderMark() : 0;
+    for (auto& sound : cache_.TakeEvicted())
+        retired_.push_back(Retired{std::move(sound), mark});
+}
+
+void SoundService::ReleaseRetired() {
+    if (reopening_)
+        return; // a lost device may still read them until the reopening thread has closed it
+    std::erase_if(retired_, [this](const Retired& r) {
+        return !output_ || !output_->mixer->MayRead(r.sound.get(), r.mark);
+    });
 }
 
 MixerSound SoundService::Prepare(const PcmSound& sound) const {
-    const auto maxFrames = std::size_t(kMaxSoundSeconds * rate_);
-    PcmSound converted = ConvertSound(sound, rate_, channels_, maxFrames);
-    return MixerSound{channels_, std::move(converted.samples)};
+    return MixerSound{channels_, ToDeviceFormat(sound, rate_, channels_).samples};
 }
 
 const MixerSound& SoundService::SoundForFile(const std::string& path) {
-    auto found = files_.find(path);
-    if (found == files_.end()) {
+    if (rate_ == 0)
+        return fallback_; // no device has opened yet: there is no format to prepare for
+    const MixerSound* sound = cache_.Fetch(path, StampOf(path), [&]() {
         std::unique_ptr<MixerSound> prepared;
         if (const auto bytes = ReadSoundFile(path))
-            if (const auto pcm = DecodeWav(*bytes))
-                prepared = std::make_unique<MixerSound>(Prepare(*pcm));
-        found = files_.emplace(path, std::move(prepared)).first;
-    }
-    return found->second ? *found->second : fallback_;
+            if (auto pcm = DecodeForDevice(*bytes, rate_, channels_))
+                prepared =
+                    std::make_unique<MixerSound>(MixerSound{channels_, std::move(pcm->samples)});
+        return prepared;
+    });
+    RetireEvicted();
+    ReleaseRetired();
+    return sound ? *sound : fallback_;
 }
 
 const MixerSound* SoundService::SoundForImage(const std::uint8_t* image) {
@@ -210,52 +242,58 @@ const MixerSound* SoundService::SoundForImage(const std::uint8_t* image) {
     auto found = images_.find(image);
     if (found == images_.end()) {
         std::unique_ptr<MixerSound> prepared;
-        if (const auto pcm = DecodeWavImage(image))
-            prepared = std::make_unique<MixerSound>(Prepare(*pcm));
+        if (rate_ != 0)
+            if (const auto pcm = DecodeWavImage(image))
+                prepared = std::make_unique<MixerSound>(Prepare(*pcm));
+        if (!prepared)
+            return &fallback_;
         found = images_.emplace(image, std::move(prepared)).first;
     }
-    return found->second ? found->second.get() : &fallback_;
+    return found->second.get();
 }
 
 void SoundService::Submit(const MixerSound* sound, std::int64_t beatReading, Mixer::Mode mode) {
-    mixer_->Submit(sound, beatReading, mode);
+    output_->mixer->Submit(sound, beatReading, mode);
     if (log_)
         log_->OnSubmit(beatReading);
 }
 
 void SoundService::Beep(std::int64_t beatReading) {
-    if (device_ != 0)
+    if (output_)
         Submit(&beep_, beatReading, Mixer::Mode::Overlay);
 }
 
 void SoundService::PlayImage(const std::uint8_t* image, std::int64_t beatReading) {
     // A null image plays nothing and stops the sound still playing.
-    if (device_ != 0)
+    if (output_)
         Submit(SoundForImage(image), beatReading, Mixer::Mode::Replace);
 }
 
 void SoundService::PlayFile(const std::string& path, std::int64_t beatReading) {
-    if (device_ != 0)
-        Submit(&SoundForFile(path), beatReading, Mixer::Mode::Replace);
+    if (!output_)
+        return;
+    cache_.KeepCurrent(path);
+    Submit(&SoundForFile(path), beatReading, Mixer::Mode::Replace);
 }
 
 void SoundService::Preload(const std::string& path) {
-    if (device_ != 0)
+    cache_.KeepRestored(path);
+    if (output_)
         SoundForFile(path);
 }
 
 void SoundService::SetExactPlacement(bool exact) {
-    if (mixer_)
-        mixer_->SetExactPlacement(exact);
+    options_.exactPlacement = exact;
+    if (output_)
+        output_->mixer->SetExactPlacement(exact);
 }
 
 Mixer::Stats SoundService::Stats() const {
-    return mixer_ ? mixer_->GetStats() : Mixer::Stats{};
+    return output_ ? output_->mixer->GetStats() : Mixer::Stats{};
 }
 
 ThreadPriority SoundService::AudioPriority() const {
-    return ThreadPriority{ThreadPriority::Kind(priorityKind_.load(std::memory_order_relaxed)),
-                          priorityValue_.load(std::memory_order_relaxed)};
+    return output_ ? PriorityOf(*output_) : ThreadPriority{};
 }
 
 } // namespace tambrix

@@ -121,26 +121,75 @@ std::vector<float> Resample(const PcmSound& in, int rate, std::size_t maxFrames)
     // Absurd rate ratios get a shorter filter rather than an unbounded one.
     const SincTable kernel(cutoff, std::min(256, int(std::ceil(zeros / cutoff))));
     const long half = kernel.Half();
-    std::vector<double> sums(ch);
+    // The taps' weights once per output frame; each channel's sum then stays in a register.
+    std::vector<double> weights(std::size_t(2 * half));
     for (std::size_t n = 0; n < outFrames; ++n) {
         const double t = double(n) * step;
         const long centre = long(std::floor(t));
         const long first = std::max(0L, centre - half + 1);
         const long last = std::min(long(inFrames) - 1, centre + half);
-        std::fill(sums.begin(), sums.end(), 0.0);
-        for (long k = first; k <= last; ++k) {
-            const double w = kernel(t - double(k));
-            const float* frame = &in.samples[std::size_t(k) * ch];
-            for (std::size_t c = 0; c < ch; ++c)
-                sums[c] += w * frame[c];
+        const std::size_t taps = last >= first ? std::size_t(last - first + 1) : 0;
+        for (std::size_t j = 0; j < taps; ++j)
+            weights[j] = kernel(t - double(first + long(j)));
+        for (std::size_t c = 0; c < ch; ++c) {
+            double sum = 0.0;
+            for (std::size_t j = 0; j < taps; ++j)
+                sum += weights[j] * in.samples[(std::size_t(first) + j) * ch + c];
+            out[n * ch + c] = Clean(float(sum));
         }
-        for (std::size_t c = 0; c < ch; ++c)
-            out[n * ch + c] = Clean(float(sums[c]));
     }
     return out;
 }
 
 constexpr int kMaxRate = 1536000;
+
+void PutLe32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        p[i] = std::uint8_t(v >> (8 * i));
+}
+
+// SDL's loader allocates a chunk's declared size before it reads the chunk, so a few bytes that
+// claim a data chunk of 2 GiB would cost that much memory. The first chunk that claims more than
+// the file holds is cut to what is there (in a copy); nothing when every chunk fits.
+std::optional<std::vector<std::uint8_t>> FitChunksToFile(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0)
+        return std::nullopt;
+    std::size_t offset = 12;
+    while (offset + 8 <= bytes.size()) {
+        const std::size_t room = bytes.size() - offset - 8;
+        const std::uint32_t declared = Le32(bytes.data() + offset + 4);
+        if (declared > room) {
+            std::vector<std::uint8_t> fitted(bytes.begin(), bytes.end());
+            PutLe32(fitted.data() + offset + 4, std::uint32_t(room));
+            return fitted;
+        }
+        offset += 8 + std::size_t(declared) + (declared & 1u);
+    }
+    return std::nullopt;
+}
+
+// The sound with `channels` channels at its own rate: a mono sound is spread to every channel,
+// fewer channels take the first ones of the sound, one channel takes the average of all.
+PcmSound MapChannels(const PcmSound& sound, int channels) {
+    PcmSound out{sound.rate, channels, {}};
+    const std::size_t frames = sound.Frames();
+    out.samples.resize(frames * std::size_t(channels));
+    const int inCh = sound.channels;
+    for (std::size_t n = 0; n < frames; ++n) {
+        const float* in = &sound.samples[n * std::size_t(inCh)];
+        float* o = &out.samples[n * std::size_t(channels)];
+        if (channels == 1) {
+            float sum = 0.0f;
+            for (int c = 0; c < inCh; ++c)
+                sum += in[c];
+            o[0] = sum / float(inCh);
+        } else {
+            for (int c = 0; c < channels; ++c)
+                o[c] = in[inCh == 1 ? 0 : c % inCh];
+        }
+    }
+    return out;
+}
 
 } // namespace
 
@@ -176,6 +225,9 @@ std::optional<PcmSound> DecodeWav(std::span<const std::uint8_t> bytes) {
         return std::nullopt;
     // IMA ADPCM files with a fact chunk would otherwise be padded to whole blocks.
     SDL_SetHint(SDL_HINT_WAVE_FACT_CHUNK, "truncate");
+    const auto fitted = FitChunksToFile(bytes);
+    if (fitted)
+        bytes = *fitted;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (rw == nullptr)
         return std::nullopt;
@@ -206,27 +258,35 @@ std::optional<PcmSound> DecodeWavImage(const std::uint8_t* image) {
 }
 
 PcmSound ConvertSound(const PcmSound& sound, int rate, int channels, std::size_t maxFrames) {
-    const PcmSound resampled{rate, sound.channels, Resample(sound, rate, maxFrames)};
-    if (channels == sound.channels)
-        return resampled;
-    PcmSound out{rate, channels, {}};
-    const std::size_t frames = resampled.Frames();
-    out.samples.resize(frames * std::size_t(channels));
-    const int inCh = sound.channels;
-    for (std::size_t n = 0; n < frames; ++n) {
-        const float* in = &resampled.samples[n * std::size_t(inCh)];
-        float* o = &out.samples[n * std::size_t(channels)];
-        if (channels == 1) {
-            float sum = 0.0f;
-            for (int c = 0; c < inCh; ++c)
-                sum += in[c];
-            o[0] = sum / float(inCh);
-        } else {
-            for (int c = 0; c < channels; ++c)
-                o[c] = in[inCh == 1 ? 0 : c % inCh];
-        }
+    // Resampling costs in proportion to the channels it works on (a file of a few bytes can ask
+    // for a minute of 255 channels): channels are taken away before it, added after it.
+    if (channels < sound.channels) {
+        const PcmSound mapped = MapChannels(sound, channels);
+        return {rate, channels, Resample(mapped, rate, maxFrames)};
     }
-    return out;
+    const PcmSound resampled{rate, sound.channels, Resample(sound, rate, maxFrames)};
+    return channels == sound.channels ? resampled : MapChannels(resampled, channels);
+}
+
+PcmSound ToDeviceFormat(PcmSound sound, int rate, int channels) {
+    const auto maxFrames = std::size_t(kMaxSoundSeconds * rate);
+    if (sound.rate != rate)
+        return ConvertSound(sound, rate, channels, maxFrames);
+    // At the device's rate the samples are taken over as they are, without a copy; a longer
+    // sound gives back the memory of what is cut off.
+    if (sound.Frames() > maxFrames) {
+        sound.samples.resize(maxFrames * std::size_t(sound.channels));
+        sound.samples.shrink_to_fit();
+    }
+    return sound.channels == channels ? std::move(sound) : MapChannels(sound, channels);
+}
+
+std::optional<PcmSound> DecodeForDevice(std::span<const std::uint8_t> bytes, int rate,
+                                        int channels) {
+    auto decoded = DecodeWav(bytes);
+    if (!decoded)
+        return std::nullopt;
+    return ToDeviceFormat(std::move(*decoded), rate, channels);
 }
 
 } // namespace tambrix

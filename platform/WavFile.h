@@ -38,4 +38,15 @@ std::optional<PcmSound> DecodeWavImage(const std::uint8_t* image);
 // frames long. Equal rates copy the samples unchanged.
 PcmSound ConvertSound(const PcmSound& sound, int rate, int channels, std::size_t maxFrames);
 
+// The longest part of a sound that is kept: beats that long are cut by the next one anyway.
+inline constexpr double kMaxSoundSeconds = 60.0;
+
+// The sound as a device of `rate` and `channels` plays it: converted, at most kMaxSoundSeconds.
+PcmSound ToDeviceFormat(PcmSound sound, int rate, int channels);
+
+// The whole way from a WAV file's bytes to the sound a device of `rate` and `channels` plays.
+// Nothing when the bytes are no playable WAV (the caller then plays the fallback sound).
+std::optional<PcmSound> DecodeForDevice(std::span<const std::uint8_t> bytes, int rate,
+                                        int channels);
+
 } // namespace tambrix

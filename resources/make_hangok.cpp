@@ -159,27 +159,13 @@ Samples Cowbell() {
     return s;
 }
 
-using tambrix::riff::PutLE;
-
 bool WriteWav(const std::string& path, const Samples& samples) {
-    const auto dataSize = static_cast<std::uint32_t>(samples.size() * 2);
-    std::vector<std::uint8_t> out;
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    PutLE(out, 36 + dataSize, 4);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    PutLE(out, 16, 4);       // format chunk size
-    PutLE(out, 1, 2);        // PCM
-    PutLE(out, 1, 2);        // mono
-    PutLE(out, Rate, 4);     // samples per second
-    PutLE(out, Rate * 2, 4); // bytes per second
-    PutLE(out, 2, 2);        // block align
-    PutLE(out, 16, 2);       // bits per sample
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    PutLE(out, dataSize, 4);
-    for (const double v : samples) {
-        const long q = std::lround(std::clamp(v, -1.0, 1.0) * 32767.0);
-        PutLE(out, static_cast<std::uint32_t>(static_cast<std::int16_t>(q)), 2);
-    }
+    std::vector<std::int16_t> quantised;
+    quantised.reserve(samples.size());
+    for (const double v : samples)
+        quantised.push_back(
+            static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767.0)));
+    const std::vector<std::uint8_t> out = tambrix::riff::Pcm16WavImage(Rate, 1, quantised);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
     return static_cast<bool>(file.flush());

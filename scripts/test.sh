@@ -7,7 +7,7 @@ bash scripts/build.sh ci
 # The tests that read outside input (label "sanitize": WAV files, Wav.dat) run once more under
 # AddressSanitizer and UndefinedBehaviorSanitizer; only those targets are built there.
 cmake --preset asan >/dev/null
-cmake --build --preset asan --target wav_decode_test settings_file_test
+cmake --build --preset asan --target wav_decode_test settings_file_test sound_cache_test
 ctest --preset asan
 
 # Every test, last, so that the closing summary speaks for the whole suite.

@@ -129,6 +129,17 @@ int SyncFolder(const std::string& folder) {
     return err;
 }
 
+// A name holding LF or CR would split line 1 and make the next start read the wrong tempo: those
+// bytes are left out, as the reader drops a lone CR.
+std::string WithoutLineBreaks(const std::string& name) {
+    std::string kept;
+    kept.reserve(name.size());
+    for (const char c : name)
+        if (c != '\n' && c != '\r')
+            kept.push_back(c);
+    return kept;
+}
+
 } // namespace
 
 std::string SettingsFilePath(const MetronomeState& state) {
@@ -177,7 +188,7 @@ void ReadSettingsFile(SettingsView& view, MetronomeState& state) {
 
 void WriteSettingsFile(const std::string& name, const MetronomeState& state) {
     const std::string content =
-        EncodeSettingsLine(name) + "\r\n" + FormatTempo(state.Tempo) + "\r\n";
+        EncodeSettingsLine(WithoutLineBreaks(name)) + "\r\n" + FormatTempo(state.Tempo) + "\r\n";
 
     const std::string target = ReplacementTarget(SettingsFilePath(state));
     struct stat previous;

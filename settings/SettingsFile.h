@@ -34,7 +34,8 @@ std::string SettingsFilePath(const MetronomeState& state);
 // step; the file is closed in every case.
 void ReadSettingsFile(SettingsView& view, MetronomeState& state = State);
 
-// Writes Wav.dat at a close: `name`, CR LF, FormatTempo(Tempo), CR LF. The new content goes to a
+// Writes Wav.dat at a close: `name` without any LF or CR in it (the file stays two lines), CR LF,
+// FormatTempo(Tempo), CR LF. The new content goes to a
 // fresh file in the same folder, is flushed to disk and then renamed over Wav.dat, so a failure
 // at any point leaves the previous Wav.dat exactly as it was (and no temporary file behind). A
 // Wav.dat that nobody may write (no write permission bit set) is never replaced, whoever runs

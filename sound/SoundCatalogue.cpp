@@ -31,6 +31,10 @@ bool HasWavExtension(std::string_view name) {
     return true;
 }
 
+bool IsListableSoundName(std::string_view name) {
+    return HasWavExtension(name) && name.find_first_of("\r\n") == std::string_view::npos;
+}
+
 void SearchSoundFolder(const std::string& folder,
                        const std::function<void(const std::string&)>& add) {
     // opendir refuses anything that is not a directory without opening it, so a FIFO or a
@@ -43,7 +47,7 @@ void SearchSoundFolder(const std::string& folder,
         if (entry == nullptr)
             return; // the end, or a read error: what was found so far stays listed
         const std::string_view name(entry->d_name);
-        if (HasWavExtension(name))
+        if (IsListableSoundName(name))
             add(std::string(name));
     }
 }

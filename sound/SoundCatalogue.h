@@ -33,10 +33,14 @@ public:
 // Whether `name` ends in ".wav", letter case ignored (ASCII letters only; other bytes exact).
 bool HasWavExtension(std::string_view name);
 
-// The names of the entries of `folder` that end in ".wav", in the order the directory gives
-// them: no sorting, and no filtering of folders, hidden entries or anything else. A folder that
-// is missing or cannot be read gives no names; a read error part-way ends the list there.
-// Each name is passed to `add` as soon as it is found.
+// Whether a folder entry is offered as a sound: its name ends in ".wav" and holds no LF or CR
+// (Wav.dat keeps the chosen name as one line, so such a name could not be saved).
+bool IsListableSoundName(std::string_view name);
+
+// The names of the entries of `folder` that IsListableSoundName accepts, in the order the
+// directory gives them: no sorting, and no filtering of folders, hidden entries or anything else. A
+// folder that is missing or cannot be read gives no names; a read error part-way ends the list
+// there. Each name is passed to `add` as soon as it is found.
 void SearchSoundFolder(const std::string& folder,
                        const std::function<void(const std::string&)>& add);
 

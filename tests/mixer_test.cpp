@@ -372,5 +372,41 @@ TEST(Mixer, FullRingDropsRequestsInsteadOfBlocking) {
     EXPECT_GT(run.FirstSound(), -1);
 }
 
+// A sound may be freed on another thread only once the mixer no longer reads it: not while a
+// request for it waits (in the ring or for its frame), nor while it plays or fades out, nor
+// before a render that began after the last Submit has looked.
+TEST(Mixer, TellsWhenASoundIsNoLongerRead) {
+    const MixerSound first = Constant(0.5f, 20000);
+    const MixerSound second = Constant(0.25f, 20000);
+    const MixerSound beep = Constant(0.125f, 600);
+    const MixerSound never = Constant(1.0f, 10);
+    Stream run;
+    run.Render(1);
+
+    run.mixer.Submit(&first, Stream::ReadingFor(2100), Mixer::Mode::Replace);
+    run.mixer.Submit(&beep, Stream::ReadingFor(2100), Mixer::Mode::Overlay);
+    std::uint64_t mark = run.mixer.RenderMark();
+    EXPECT_TRUE(run.mixer.MayRead(&first, mark)); // in the ring
+    EXPECT_TRUE(run.mixer.MayRead(&never, mark)); // nothing has looked since the mark
+    run.Render(2);
+    EXPECT_TRUE(run.mixer.MayRead(&first, mark)); // waiting for its frame
+    EXPECT_FALSE(run.mixer.MayRead(&never, mark));
+    run.RenderThrough(2200);
+    EXPECT_TRUE(run.mixer.MayRead(&first, mark)); // playing
+    EXPECT_TRUE(run.mixer.MayRead(&beep, mark));
+    run.RenderThrough(3000);
+    EXPECT_FALSE(run.mixer.MayRead(&beep, mark)); // played to its end
+
+    // The second sound cuts the first near the end of the second buffer after the mark; the
+    // first fades out into the next one.
+    run.mixer.Submit(&second, Stream::ReadingFor(4090), Mixer::Mode::Replace);
+    mark = run.mixer.RenderMark();
+    run.Render(2);
+    EXPECT_TRUE(run.mixer.MayRead(&first, mark)); // fading
+    run.Render(1);
+    EXPECT_FALSE(run.mixer.MayRead(&first, mark));
+    EXPECT_TRUE(run.mixer.MayRead(&second, mark));
+}
+
 } // namespace
 } // namespace tambrix

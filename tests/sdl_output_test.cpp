@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <thread>
@@ -219,6 +220,87 @@ TEST(SdlOutput, WithoutADeviceEveryCallReturnsAndNothingSounds) {
     }
     EXPECT_EQ(service->Stats().placed, 0u);
     service->Drain();
+}
+
+// Calls MaintainDevice, as the window's timer does, until `done` holds or 10 s have passed.
+bool MaintainUntil(SoundService& service, const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        service.MaintainDevice();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+SoundServiceOptions QuickReopening() {
+    SoundServiceOptions options;
+    options.reopenSeconds = 0.05;
+    return options;
+}
+
+TEST(SdlOutput, ADeviceMissingAtStartUpIsOpenedOnceOneCanBe) {
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    SteadyClock clock;
+    auto service = SoundService::Open(clock, QuickReopening());
+    ASSERT_FALSE(service->HasDevice());
+    for (int i = 0; i < 30; ++i) { // attempts go on, and fail
+        service->MaintainDevice();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(service->HasDevice());
+
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(MaintainUntil(*service, [&] { return service->HasDevice(); }));
+    MetronomeState state;
+    LocateDefaultSound(state);
+    service->PlayImage(state.DefaultSound, clock.Counter());
+    EXPECT_TRUE(MaintainUntil(*service, [&] { return service->Stats().placed == 1; }));
+}
+
+// The disk driver reports its device lost when its file cannot take what it writes (/dev/full);
+// the device opened again writes into a file that can, and sounds play there.
+TEST(SdlOutput, ALostDeviceIsOpenedAgainWithAFreshFrameClockAndSoundsThere) {
+    const fs::path file =
+        fs::temp_directory_path() / ("tambrix_reopen_" + std::to_string(::getpid()) + ".raw");
+    fs::remove(file);
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
+    SteadyClock clock;
+    MetronomeState state;
+    LocateDefaultSound(state);
+    std::vector<float> click;
+    int channels = 0;
+    {
+        auto service = SoundService::Open(clock, QuickReopening());
+        ASSERT_TRUE(service->HasDevice());
+        channels = service->Channels();
+        const MixerSound* prepared = service->SoundForImage(state.DefaultSound);
+        click = prepared->samples;
+
+        ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+        bool lost = false;
+        ASSERT_TRUE(MaintainUntil(*service, [&] {
+            lost = lost || !service->HasDevice();
+            return lost && service->HasDevice();
+        }));
+        // The same format: the sounds prepared before are kept.
+        EXPECT_EQ(service->SoundForImage(state.DefaultSound), prepared);
+        EXPECT_LT(service->Stats().callbacks, 50u); // a new mixer, learning from its first callback
+
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        service->PlayImage(state.DefaultSound, clock.Counter());
+        ASSERT_TRUE(MaintainUntil(*service, [&] { return service->Stats().placed == 1; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the click is written
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    fs::remove(file);
+    std::vector<float> out(bytes.size() / sizeof(float));
+    std::memcpy(out.data(), bytes.data(), out.size() * sizeof(float));
+    EXPECT_EQ(Occurrences(out, click, std::size_t(channels)).size(), 1u);
 }
 
 } // namespace

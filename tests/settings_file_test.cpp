@@ -253,6 +253,31 @@ TEST_F(SettingsFileTest, WritesTheDocumentedBytesAndReadsThemBack) {
     EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Wav.dat"});
 }
 
+// A name with LF or CR in it must not split line 1: the file stays two lines and the tempo is
+// read back as it was written.
+TEST_F(SettingsFileTest, LineBreaksInANameAreNeverWritten) {
+    const struct {
+        std::string name;
+        std::string line;
+    } cases[] = {
+        {"line\nbreak.wav", "linebreak.wav"},
+        {"carriage\rreturn.wav", "carriagereturn.wav"},
+        {"\r\n120\r\n", "120"},
+        {"\n", ""},
+    };
+    state.Tempo = 150;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Shown(c.name));
+        WriteSettingsFile(c.name, state);
+        EXPECT_EQ(Slurp(WavDat()), c.line + "\r\n150\r\n") << Shown(Slurp(WavDat()));
+
+        FakeView reader(state);
+        ReadSettingsFile(reader, state);
+        EXPECT_EQ(reader.edit1, c.line);
+        EXPECT_EQ(state.Tempo, 150);
+    }
+}
+
 TEST_F(SettingsFileTest, EveryNameRoundTripsWithTheBytesItIsStoredAs) {
     const struct {
         std::string name;

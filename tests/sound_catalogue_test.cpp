@@ -198,7 +198,8 @@ TEST(SoundList, FolderMissingOrNotAFolderGivesTheTwoFixedEntries) {
             break;
         case OnlyOtherNames:
             program.MakeHangok();
-            for (const char* name : {"a.wave", "b.wa", "wav", "c.wav.txt", "d.mp3"})
+            for (const char* name : {"a.wave", "b.wa", "wav", "c.wav.txt", "d.mp3",
+                                     "line\nbreak.wav", "carriage\rreturn.wav", "\n.wav"})
                 program.AddFile(name);
             break;
         }

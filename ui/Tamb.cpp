@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QSessionManager>
+#include <QTimer>
 
 // Program entry: the application object, the main window (its creation runs FormCreate), then
 // the message loop, which first shows the window (OnShow1) and ends after a granted close.
@@ -25,6 +26,12 @@ int main(int argc, char** argv) {
 
     tambrix::QtEventPump pump;
     const tambrix::Seams seams{&clock, &pump, sound.get()};
+    // A device that goes away (the sound server restarts, a headset is unplugged) or was missing
+    // at start-up is opened again; the timer runs on the window's event loop, never inside a
+    // run's poll, and the service waits for nothing there.
+    QTimer deviceWatch;
+    QObject::connect(&deviceWatch, &QTimer::timeout, [&sound] { sound->MaintainDevice(); });
+    deviceWatch.start(250);
 
     tambrix::TForm1 form(seams);
     // Log-off, shut-down and Ctrl+C reach the window as a close request: the close query runs.
