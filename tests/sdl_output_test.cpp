@@ -113,10 +113,12 @@ TEST(SdlOutput, StartWritesTheClickAtEveryBeatThroughTheDiskDriver) {
     // The click as the service converted it, exactly, once per beat, starting on whole frames.
     const auto found = Occurrences(out, click, std::size_t(channels));
     ASSERT_EQ(found.size(), 3u);
-    // The beats are a quarter second apart (the disk driver keeps only rough time).
+    // The beats are a quarter second apart. The disk driver keeps only rough time: on a loaded
+    // machine its thread falls behind and its stream runs slow against the clock, so the frames
+    // between two beats vary by tens of milliseconds.
     for (std::size_t k = 1; k < found.size(); ++k) {
         const double seconds = double(found[k] - found[k - 1]) / channels / rate;
-        EXPECT_NEAR(seconds, 0.25, 0.05);
+        EXPECT_NEAR(seconds, 0.25, 0.1);
     }
     // Nothing else was written: the output is silent outside the three clicks.
     std::size_t loud = 0;

@@ -46,7 +46,8 @@ run_and_close() {
     local how="$1" close_after="$2" beats="$3" folder="$work/$1"
     make_program_folder "$binary" "$folder" "$hangok"
     printf 'Fablokk.wav\r\n30\r\n' >"$folder/Wav.dat"
-    launch_program "$folder/tambrix" "$folder/out.log" || { echo "FAIL [$how]: $launch_error"; return 1; }
+    launch_program "$folder/tambrix" "$folder/out.log" ||
+        { echo "FAIL [$how]: $launch_error"; cat "$folder/out.log"; return 1; }
     sleep 2 # the device runs well before the first beat
     click_at "$START_X" "$START_Y"
     local started
@@ -56,7 +57,8 @@ run_and_close() {
     wait_for_end 10 || { echo "FAIL [$how]: the program did not end"; stop_program; return 1; }
     local ended
     ended=$(now_ms)
-    [ "$status" -eq 0 ] || { echo "FAIL [$how]: the program ended with status $status"; return 1; }
+    [ "$status" -eq 0 ] ||
+        { echo "FAIL [$how]: the program ended with status $status"; cat "$folder/out.log"; return 1; }
     endings+=("$how $((ended - started - beats * 2000))")
     sleep 4 # a silence that separates the runs in the recording
 }

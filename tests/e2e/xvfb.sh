@@ -34,26 +34,23 @@ start_xvfb() {
         echo "Xvfb is not installed" >&2
         return 1
     fi
-    local display_number=$((200 + RANDOM % 300))
-    local tries
-    for tries in $(seq 20); do
-        while [ -e "/tmp/.X11-unix/X${display_number}" ] || [ -e "/tmp/.X${display_number}-lock" ]; do
-            display_number=$((display_number + 1))
-        done
-        Xvfb ":${display_number}" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb_pid=$!
-        local waited
-        for waited in $(seq 50); do
-            if [ -e "/tmp/.X11-unix/X${display_number}" ]; then
-                export DISPLAY=":${display_number}"
-                return 0
-            fi
-            kill -0 "$xvfb_pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        stop_xvfb
-        display_number=$((display_number + 1))
+    # Xvfb picks a free display itself and writes its number once it takes clients: two scripts
+    # starting displays at the same moment cannot end up on one display.
+    local number_file waited
+    number_file="$(mktemp)"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for waited in $(seq 100); do
+        if [ -s "$number_file" ]; then
+            export DISPLAY=":$(tr -dc '0-9' <"$number_file")"
+            rm -f "$number_file"
+            return 0
+        fi
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
     done
+    rm -f "$number_file"
+    stop_xvfb
     echo "Xvfb could not start a display" >&2
     return 1
 }
