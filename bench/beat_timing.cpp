@@ -373,8 +373,8 @@ int main(int argc, char** argv) {
                 service->Rate(), service->Channels(), service->BufferFrames(), o.latencyMs,
                 std::getenv("PULSE_LATENCY_MSEC") ? std::getenv("PULSE_LATENCY_MSEC") : "-");
     MetronomeState state;
-    LocateDefaultSound(state);
-    service->SoundForImage(state.DefaultSound); // decoded before the first beat
+    state.ClickImage = EmbeddedClickImage().data();
+    service->SoundForImage(state.ClickImage); // decoded before the first beat
     Sleep(o.settle); // as in the program, the device runs well before the first beat
 
     std::vector<RunResult> runs;
@@ -386,7 +386,7 @@ int main(int argc, char** argv) {
             r.tempo = tempo;
             r.exact = exact;
             service->SetExactPlacement(exact);
-            ApplyStartValue(state);
+            InitialTempo(state);
             BenchHooks hooks(clock, state, *service, std::to_string(tempo));
             r.start = clock.Counter();
             TimedPump pump(clock, state, r.start + std::int64_t(o.seconds * frequency));

@@ -4,6 +4,7 @@
 //   bench_catalogue [names=10000] [repeats=15]
 
 #include "engine/MetronomeState.h"
+#include "platform/QtText.h"
 #include "sound/SoundCatalogue.h"
 
 #include <QApplication>
@@ -22,30 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using tambrix::MetronomeState;
-
-class VectorList : public tambrix::SoundListView {
-public:
-    void ClearEntries() override { entries.clear(); }
-    void AddEntry(const std::string& text) override { entries.push_back(text); }
-    int EntryCount() override { return static_cast<int>(entries.size()); }
-    std::string EntryText(int index) override {
-        return entries.at(static_cast<std::size_t>(index));
-    }
-    void SetItemIndex(int) override {}
-    std::vector<std::string> entries;
-};
-
-class WidgetList : public tambrix::SoundListView {
-public:
-    void ClearEntries() override { widget.clear(); }
-    void AddEntry(const std::string& text) override {
-        widget.addItem(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    }
-    int EntryCount() override { return widget.count(); }
-    std::string EntryText(int index) override { return widget.item(index)->text().toStdString(); }
-    void SetItemIndex(int index) override { widget.setCurrentRow(index); }
-    QListWidget widget;
-};
 
 struct Figures {
     double median, worst;
@@ -87,13 +64,20 @@ int main(int argc, char** argv) {
 
     MetronomeState state;
     state.ProgramDir = root.string() + "/";
-    VectorList vectorList;
-    const Figures search = Measure(repeats, [&] { tambrix::BuildSoundList(state, vectorList); });
-    WidgetList widgetList;
-    const Figures widget = Measure(repeats, [&] { tambrix::BuildSoundList(state, widgetList); });
+    std::vector<std::string> entries;
+    const Figures search = Measure(repeats, [&] {
+        entries.clear();
+        tambrix::BuildSoundList(state, [&](const std::string& entry) { entries.push_back(entry); });
+    });
+    QListWidget list;
+    const Figures widget = Measure(repeats, [&] {
+        list.clear();
+        tambrix::BuildSoundList(
+            state, [&](const std::string& entry) { list.addItem(tambrix::ToQString(entry)); });
+    });
 
-    std::printf("sound list from %d WAV names (%zu entries), %d runs each\n", names,
-                vectorList.entries.size(), repeats);
+    std::printf("sound list from %d WAV names (%zu entries), %d runs each\n", names, entries.size(),
+                repeats);
     std::printf("  folder search into a vector:      median %8.2f ms, worst %8.2f ms\n",
                 search.median, search.worst);
     std::printf("  folder search into a list widget: median %8.2f ms, worst %8.2f ms\n",

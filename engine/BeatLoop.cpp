@@ -11,9 +11,6 @@
 
 namespace tambrix {
 
-static_assert(std::numeric_limits<long double>::digits >= 64,
-              "the beat loop needs long double with at least 64 mantissa bits");
-
 namespace {
 
 // Extended-precision division that raises the program's errors instead of carrying an infinity
@@ -164,7 +161,7 @@ void RunBeats(MetronomeState& state, const Seams& seams, RunHooks& hooks) {
 
     state.CounterFrequency = clock.CounterFrequency();
     state.StopRequested = false;
-    ApplyStartRule(state, hooks.TempoText());
+    TempoAtStart(state, hooks.TempoText());
     hooks.SetReadout(std::string());
     hooks.FocusStopButton();
     state.RunStart = clock.Counter();

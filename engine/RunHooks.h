@@ -9,8 +9,8 @@ namespace tambrix {
 class RunHooks {
 public:
     virtual ~RunHooks() = default;
-    virtual std::string TempoText() = 0;                   // Edit2's text
-    virtual void SetReadout(const std::string& text) = 0;  // Label2's caption
+    virtual std::string TempoText() = 0;                  // the tempo as the user typed it
+    virtual void SetReadout(const std::string& text) = 0; // the measured tempo shown
     virtual void FocusStopButton() = 0;
     virtual void SoundOneBeat(std::int64_t beatReading) = 0;
 };

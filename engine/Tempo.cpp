@@ -8,9 +8,6 @@ namespace tambrix {
 
 namespace {
 
-static_assert(std::numeric_limits<long double>::digits >= 64,
-              "the tempo rules need long double with at least 64 mantissa bits");
-
 // A 1-based character position as the 32-bit error position; a text too long for it saturates.
 std::int32_t PositionOf(std::size_t zeroBased) {
     constexpr auto kMax = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
@@ -105,12 +102,12 @@ double PeriodFromTempo(std::int32_t tempo) {
     return static_cast<double>(period);
 }
 
-void ApplyStartValue(MetronomeState& state) {
+void InitialTempo(MetronomeState& state) {
     state.Tempo = 90;
     state.BeatPeriod = PeriodFromTempo(state.Tempo);
 }
 
-void ApplySettingsRule(MetronomeState& state, std::string_view text) {
+void TempoFromSettings(MetronomeState& state, std::string_view text) {
     const ParsedTempo parsed = ParseTempo(text);
     state.Tempo = parsed.value;
     state.TempoError = parsed.errorPosition;
@@ -118,7 +115,7 @@ void ApplySettingsRule(MetronomeState& state, std::string_view text) {
         state.BeatPeriod = PeriodFromTempo(parsed.value);
 }
 
-void ApplyStartRule(MetronomeState& state, std::string_view text) {
+void TempoAtStart(MetronomeState& state, std::string_view text) {
     const ParsedTempo parsed = ParseTempo(text);
     state.Tempo = parsed.value;
     state.TempoError = parsed.errorPosition;

@@ -3,10 +3,15 @@
 #include "engine/MetronomeState.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
 namespace tambrix {
+
+// The tempo rules and the beat loop divide with a 64-bit mantissa (x87 extended precision).
+static_assert(std::numeric_limits<long double>::digits >= 64,
+              "the tempo rules and the beat loop need long double with 64 mantissa bits");
 
 struct ParsedTempo {
     std::int32_t value = 0;
@@ -20,8 +25,13 @@ std::string FormatTempo(std::int32_t value);
 double PeriodFromTempo(std::int32_t tempo);
 
 // The three places that set the tempo; the only writers of Tempo, TempoError and BeatPeriod.
-void ApplyStartValue(MetronomeState& state);
-void ApplySettingsRule(MetronomeState& state, std::string_view text);
-void ApplyStartRule(MetronomeState& state, std::string_view text);
+// At the program's start: 90 per minute.
+void InitialTempo(MetronomeState& state);
+// From the tempo line of Wav.dat: the period follows only a line that is a whole number other
+// than 0.
+void TempoFromSettings(MetronomeState& state, std::string_view text);
+// From the tempo field at the start of a run: the period follows every positive value, also one
+// that a text after the number left behind.
+void TempoAtStart(MetronomeState& state, std::string_view text);
 
 } // namespace tambrix

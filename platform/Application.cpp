@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 
+#include "platform/QtText.h"
 #include "platform/TForm.h"
 
 #include <QApplication>
@@ -17,13 +18,8 @@ bool loopRunning = false;
 
 } // namespace
 
-void Application::ProcessMessages() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
 int Application::Run(TForm& mainForm) {
     ClearTerminate();
-    QGuiApplication::setQuitOnLastWindowClosed(false);
     mainForm.Show();
     if (terminateRequested)
         return 0;
@@ -69,8 +65,7 @@ void Application::ShowException(std::string_view message) {
     const std::string text = ErrorText(message);
     // The box belongs to the window that was active, which gets the keyboard back afterwards.
     const QPointer<QWidget> owner = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(Title()),
-                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(Title()), ToQString(text),
                     QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
@@ -84,9 +79,7 @@ std::string Application::Title() {
 }
 
 std::string Application::TitleFromPath(std::string_view executablePath) {
-    QString name = QFileInfo(QString::fromUtf8(executablePath.data(),
-                                               static_cast<qsizetype>(executablePath.size())))
-                       .fileName();
+    QString name = QFileInfo(ToQString(executablePath)).fileName();
     const auto dot = name.indexOf(QLatin1Char('.'));
     if (dot >= 0)
         name.truncate(dot);

@@ -16,9 +16,6 @@ class TForm;
 // exception ever crosses Qt's event dispatch.
 class Application {
 public:
-    // Services every pending event once, re-entrantly; returns when the queue is empty.
-    static void ProcessMessages();
-
     // Shows the main window (its showing sequence) and runs the message loop until a granted
     // close has asked the program to end. Returns the exit code.
     static int Run(TForm& mainForm);

@@ -33,8 +33,8 @@ public:
     using Exception::Exception;
 };
 
-// File input/output failure with its code (2 file not found, 3 invalid filename, 4 too many
-// open files, 5 access denied, ...); the message follows from the code.
+// File input/output failure with its code (settings/IoErrorCodes.h lists them); the message
+// follows from the code.
 class EInOutError : public Exception {
 public:
     explicit EInOutError(int code);

@@ -1,6 +1,7 @@
 #include "platform/TButton.h"
 
 #include "platform/Application.h"
+#include "platform/QtText.h"
 #include "platform/TForm.h"
 
 #include <QKeyEvent>
@@ -20,7 +21,7 @@ std::string TButton::Caption() const {
 }
 
 void TButton::SetCaption(const std::string& caption) {
-    setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    setText(ToQString(caption));
 }
 
 QChar TButton::Accelerator() const {

@@ -1,6 +1,7 @@
 #include "platform/TEdit.h"
 
 #include "platform/Application.h"
+#include "platform/QtText.h"
 #include "platform/TForm.h"
 
 #include <QFocusEvent>
@@ -17,7 +18,7 @@ TEdit::TEdit(QWidget* parent, const std::string& text) : QLineEdit(parent) {
             [this](const QString& newText) { EditedByUser(newText); });
     writing_ = true;
     raw_ = text;
-    shown_ = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    shown_ = ToQString(text);
     setText(shown_);
     last_ = shown_;
     writing_ = false;
@@ -34,7 +35,7 @@ void TEdit::SetText(const std::string& newText) {
     if (Text() == newText)
         return;
     raw_ = newText;
-    shown_ = QString::fromUtf8(newText.data(), static_cast<qsizetype>(newText.size()));
+    shown_ = ToQString(newText);
     writing_ = true;
     setText(shown_);
     writing_ = false;

@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/Errors.h"
+#include "platform/QtText.h"
 #include "platform/TButton.h"
 #include "platform/TUpDown.h"
 
@@ -69,7 +70,7 @@ std::string TForm::Caption() const {
 }
 
 void TForm::SetCaption(const std::string& caption) {
-    setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    setWindowTitle(ToQString(caption));
 }
 
 void TForm::SetBorderIcons(int icons) {

@@ -1,5 +1,7 @@
 #include "platform/TLabel.h"
 
+#include "platform/QtText.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <algorithm>
@@ -16,7 +18,7 @@ TLabel::TLabel(QWidget* parent, const std::string& caption) : QLabel(parent) {
     setWordWrap(false);
     setFocusPolicy(Qt::NoFocus);
     caption_ = caption;
-    setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    setText(ToQString(caption));
     AutoSize();
 }
 
@@ -24,7 +26,7 @@ void TLabel::SetCaption(const std::string& caption) {
     if (caption == caption_)
         return;
     caption_ = caption;
-    setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    setText(ToQString(caption));
     AutoSize();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/Errors.h"
+#include "platform/QtText.h"
 #include "platform/TForm.h"
 
 #include <QCursor>
@@ -26,8 +27,7 @@ void TListBoxItems::Add(const std::string& text) {
     if (box_.count() == INT_MAX)
         throw EListError("Unable to insert a line");
     try {
-        auto* item = new QListWidgetItem(
-            QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        auto* item = new QListWidgetItem(ToQString(text));
         item->setData(kRawTextRole, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
         box_.addItem(item);
     } catch (const std::bad_alloc&) {
@@ -43,6 +43,14 @@ std::string TListBoxItems::operator[](int index) const {
     if (index < 0 || index >= box_.count())
         throw EListError("List index out of bounds (" + std::to_string(index) + ")");
     return box_.item(index)->data(kRawTextRole).toByteArray().toStdString();
+}
+
+int TListBoxItems::IndexOf(const std::string& text) const {
+    for (int i = 0; i < Count(); ++i) {
+        if ((*this)[i] == text)
+            return i;
+    }
+    return -1;
 }
 
 TListBox::TListBox(QWidget* parent) : QListWidget(parent), items_(*this) {
@@ -88,7 +96,7 @@ void TListBox::SetFocus() {
 }
 
 void TListBox::SetHint(const std::string& hint) {
-    hint_ = QString::fromUtf8(hint.data(), static_cast<qsizetype>(hint.size()));
+    hint_ = ToQString(hint);
 }
 
 void TListBox::UserClick() {

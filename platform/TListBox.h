@@ -22,6 +22,8 @@ public:
     int Count() const;
     // Throws EListError "List index out of bounds (%d)" for an index that does not exist.
     std::string operator[](int index) const;
+    // The first entry whose text equals `text` byte for byte, or -1.
+    int IndexOf(const std::string& text) const;
 
 private:
     TListBox& box_;

@@ -82,9 +82,7 @@ void TUpDown::Step(int direction) {
     const long long low = std::min(min_, max_);
     const long long high = std::max(min_, max_);
     const long long base = NumberInField().value_or(position_);
-    long long next = base + static_cast<long long>(direction) * increment_;
-    if (wrap_ && base >= low && base <= high && (next > high || next < low))
-        next = next > high ? low : high;
+    const long long next = base + static_cast<long long>(direction) * increment_;
     position_ = static_cast<int>(std::clamp(next, low, high));
     WritePosition();
 }

@@ -31,11 +31,9 @@ public:
     int Min() const { return min_; }
     int Max() const { return max_; }
     int Increment() const { return increment_; }
-    bool Wrap() const { return wrap_; }
     int Position() const { return position_; }
     void SetRange(int min, int max);
     void SetIncrement(int increment) { increment_ = increment; }
-    void SetWrap(bool wrap) { wrap_ = wrap; }
     // Sets the position (kept within the range) and writes it into the field.
     void SetPosition(int position);
 
@@ -65,7 +63,6 @@ private:
     int max_ = 100;
     int increment_ = 1;
     int position_ = 0;
-    bool wrap_ = false;
 };
 
 } // namespace tambrix

@@ -182,7 +182,7 @@ void ReadSettingsFile(SettingsView& view, MetronomeState& state) {
     if (const int err = file.Close())
         ThrowInOutError(err, FileStep::Open);
 
-    ApplySettingsRule(state, tempoText);
+    TempoFromSettings(state, tempoText);
     view.RestoreSelectionByName(name);
 }
 

@@ -13,9 +13,9 @@ public:
     virtual ~SettingsView() = default;
     // The text of the sound list's first entry.
     virtual std::string FirstListEntryText() = 0;
-    // Edit1's text := text.
+    // Shows `text` as the chosen sound's name.
     virtual void SetSoundName(const std::string& text) = 0;
-    // Edit2's text := text; the field's change handler runs when the text really changes.
+    // Shows `text` as the tempo; the tempo's change handler runs when the text really changes.
     virtual void SetTempoText(const std::string& text) = 0;
     // Selects the first list entry whose text equals `name` byte for byte (none when no entry
     // does), without raising the list's click.
@@ -28,11 +28,11 @@ inline constexpr std::string_view SettingsFileName = "Wav.dat";
 std::string SettingsFilePath(const MetronomeState& state);
 
 // Reads Wav.dat at start-up, in this order: when ProgramDir + "Wav.dat" is no regular file,
-// Edit1 := the list's first entry and nothing else happens. Otherwise the file is opened,
-// Edit1 := line 1, Edit2 := line 2, the file is closed, the settings rule runs on line 2 and the
-// selection is restored by line 1. A failure throws EInOutError and ends the reading at that
-// step; the file is closed in every case.
-void ReadSettingsFile(SettingsView& view, MetronomeState& state = State);
+// the sound name becomes the list's first entry and nothing else happens. Otherwise the file is
+// opened, the sound name becomes line 1 and the tempo text line 2, the file is closed, the tempo
+// is taken from line 2 (TempoFromSettings) and the selection is restored by line 1. A failure
+// throws EInOutError and ends the reading at that step; the file is closed in every case.
+void ReadSettingsFile(SettingsView& view, MetronomeState& state);
 
 // Writes Wav.dat at a close: `name` without any LF or CR in it (the file stays two lines), CR LF,
 // FormatTempo(Tempo), CR LF. The new content goes to a
@@ -40,6 +40,6 @@ void ReadSettingsFile(SettingsView& view, MetronomeState& state = State);
 // at any point leaves the previous Wav.dat exactly as it was (and no temporary file behind). A
 // Wav.dat that nobody may write (no write permission bit set) is never replaced, whoever runs
 // the program. A failure throws EInOutError.
-void WriteSettingsFile(const std::string& name, const MetronomeState& state = State);
+void WriteSettingsFile(const std::string& name, const MetronomeState& state);
 
 } // namespace tambrix

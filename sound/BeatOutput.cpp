@@ -5,7 +5,7 @@
 namespace tambrix {
 
 void SoundOneBeat(const MetronomeState& state, BeatSound& sound, std::int64_t beatReading) {
-    if (state.PcSpeakerSelected)
+    if (state.BeepSelected)
         sound.Beep(beatReading);
     else
         PlayBeat(state, sound, beatReading);
@@ -15,7 +15,7 @@ void PlayBeat(const MetronomeState& state, BeatSound& sound, std::int64_t beatRe
     const std::string& name = state.SoundFileName;
     const std::size_t length = std::strlen(name.c_str());
     if (length == 0)
-        sound.PlayImage(state.DefaultSound, beatReading);
+        sound.PlayImage(state.ClickImage, beatReading);
     else if (length == name.size())
         sound.PlayFile(name, beatReading);
     else

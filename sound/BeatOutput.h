@@ -7,12 +7,12 @@
 
 namespace tambrix {
 
-// Sounds one beat: the simple beep when PcSpeakerSelected is set, otherwise PlayBeat.
+// Sounds one beat: the simple beep when BeepSelected is set, otherwise PlayBeat.
 // `beatReading` is the counter reading of the beat. Returns at once; nothing is reported.
 void SoundOneBeat(const MetronomeState& state, BeatSound& sound, std::int64_t beatReading);
 
 // Plays SoundFileName (the text before its first zero character) or, when that is empty, the
-// embedded click from memory (DefaultSound; a null image plays nothing). Returns at once.
+// embedded click from memory (ClickImage; a null image plays nothing). Returns at once.
 void PlayBeat(const MetronomeState& state, BeatSound& sound, std::int64_t beatReading);
 
 } // namespace tambrix

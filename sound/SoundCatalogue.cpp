@@ -58,34 +58,19 @@ std::vector<std::string> SoundFolderEntries(const std::string& folder) {
     return names;
 }
 
-void BuildSoundList(MetronomeState& state, SoundListView& list) {
+void BuildSoundList(MetronomeState& state,
+                    const std::function<void(const std::string&)>& addEntry) {
     const std::string folder = state.ProgramDir + std::string(SoundFolderName);
     // Until the beat source is derived later in start-up, the file name holds the search
     // pattern; a start-up that fails before then leaves it there (a beat is the fallback sound).
     state.SoundFileName = folder + "*" + std::string(SoundFileExtension);
-    list.ClearEntries();
-    list.AddEntry(std::string(DefaultSoundEntry));
-    SearchSoundFolder(folder, [&list](const std::string& name) { list.AddEntry(name); });
-    list.AddEntry(std::string(PcSpeakerEntry));
+    addEntry(std::string(DefaultSoundEntry));
+    SearchSoundFolder(folder, addEntry);
+    addEntry(std::string(PcSpeakerEntry));
 }
 
-int FindEntry(SoundListView& list, const std::string& name) {
-    const int count = list.EntryCount();
-    for (int i = 0; i < count; ++i) {
-        if (list.EntryText(i) == name)
-            return i;
-    }
-    return -1;
-}
-
-void RestoreSelection(SoundListView& list, const std::string& name) {
-    const int index = FindEntry(list, name);
-    if (index >= 0)
-        list.SetItemIndex(index);
-}
-
-void ApplySpeakerRule(MetronomeState& state, const std::string& name) {
-    state.PcSpeakerSelected = (name == PcSpeakerEntry);
+void BeepFromSoundName(MetronomeState& state, const std::string& name) {
+    state.BeepSelected = (name == PcSpeakerEntry);
 }
 
 std::string SoundPathFor(const std::string& programDir, const std::string& name) {
@@ -94,13 +79,13 @@ std::string SoundPathFor(const std::string& programDir, const std::string& name)
     return programDir + std::string(SoundFolderName) + name;
 }
 
-void ApplyFileRule(MetronomeState& state, const std::string& name) {
+void SoundFileFromSoundName(MetronomeState& state, const std::string& name) {
     state.SoundFileName = SoundPathFor(state.ProgramDir, name);
 }
 
 void DeriveBeatSource(MetronomeState& state, const std::string& name) {
-    ApplySpeakerRule(state, name);
-    ApplyFileRule(state, name);
+    BeepFromSoundName(state, name);
+    SoundFileFromSoundName(state, name);
 }
 
 } // namespace tambrix

@@ -46,7 +46,7 @@ private:
 class BeatLoopTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ApplyStartValue(state);
+        InitialTempo(state);
         SetDecimalSeparator(".");
     }
     void TearDown() override { ReloadDecimalSeparator(); }
@@ -210,7 +210,7 @@ TEST_F(BeatLoopTest, ZeroCounterFrequencyFailsAtTheFirstPoll) {
         FakeWindow brokenWindow(silent);
         Seams brokenSeams{&broken, &brokenPump, &silent};
         MetronomeState fresh;
-        ApplyStartValue(fresh);
+        InitialTempo(fresh);
 
         std::string caught;
         try {
@@ -250,7 +250,7 @@ class FastRun : public BeatLoopTest, public ::testing::WithParamInterface<FastCa
 
 TEST_P(FastRun, StaysStoppable) {
     const auto& c = GetParam();
-    ApplySettingsRule(state, c.settingsTempo);
+    TempoFromSettings(state, c.settingsTempo);
     window.tempoText = c.fieldText;
     std::int64_t handledAt = -1;
     pump.At(50 * kMs, [this, &handledAt] {

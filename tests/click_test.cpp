@@ -1,4 +1,4 @@
-// The embedded click's image, locating and releasing it, and how one beat is sounded.
+// The embedded click's image and how one beat is sounded.
 #include "engine/MetronomeState.h"
 #include "sound/BeatOutput.h"
 #include "sound/EmbeddedClick.h"
@@ -82,25 +82,6 @@ TEST(EmbeddedClick, IsOneDampedKnock) {
     }
 }
 
-TEST(EmbeddedClick, LocatingGivesTheImageAndReleasingKeepsItReadable) {
-    MetronomeState state;
-    LocateDefaultSound(state);
-    EXPECT_NE(state.DefaultSoundResource, nullptr);
-    EXPECT_NE(state.DefaultSoundHandle, nullptr);
-    ASSERT_EQ(state.DefaultSound, EmbeddedClickImage().data());
-
-    // The last beat of a run that a close ended comes after the release: it still plays the
-    // intact image.
-    ReleaseDefaultSound(state);
-    EXPECT_EQ(state.DefaultSound, EmbeddedClickImage().data());
-    RecordingSound sound;
-    SoundOneBeat(state, sound, 7);
-    ASSERT_EQ(sound.Count(), 1u);
-    EXPECT_EQ(sound.Calls()[0].image, state.DefaultSound);
-    EXPECT_EQ(0, std::memcmp(state.DefaultSound, "RIFF", 4));
-    EXPECT_EQ(Le32(state.DefaultSound + 40), 825u);
-}
-
 TEST(SoundOneBeat, ChoosesTheBeepTheClickOrTheFile) {
     const std::uint8_t* click = EmbeddedClickImage().data();
     struct Case {
@@ -120,8 +101,8 @@ TEST(SoundOneBeat, ChoosesTheBeepTheClickOrTheFile) {
     };
     for (const Case& c : cases) {
         MetronomeState state;
-        state.DefaultSound = click;
-        state.PcSpeakerSelected = c.speaker;
+        state.ClickImage = click;
+        state.BeepSelected = c.speaker;
         state.SoundFileName = c.name;
         RecordingSound sound;
         SoundOneBeat(state, sound, 123456);
@@ -139,8 +120,8 @@ TEST(SoundOneBeat, ChoosesTheBeepTheClickOrTheFile) {
     }
 }
 
-TEST(SoundOneBeat, ClickThatCouldNotBeLocatedStillMakesItsCallWithANullImage) {
-    MetronomeState state; // DefaultSound stays null
+TEST(SoundOneBeat, AMissingClickImageStillMakesItsCallWithANullImage) {
+    MetronomeState state; // ClickImage stays null
     RecordingSound sound;
     PlayBeat(state, sound, 1);
     ASSERT_EQ(sound.Count(), 1u);

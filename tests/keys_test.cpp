@@ -3,11 +3,8 @@
 #include "engine/MetronomeState.h"
 #include "platform/Application.h"
 #include "platform/Locale.h"
-#include "tests/support/RecordingSound.h"
-#include "tests/support/ScriptedPump.h"
-#include "tests/support/TempProgramDir.h"
-#include "tests/support/VirtualClock.h"
-#include "ui/Unit1.h"
+#include "tests/support/WindowFixture.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QTest>
@@ -19,20 +16,14 @@
 namespace tambrix {
 namespace {
 
-class KeysTest : public ::testing::Test {
+class KeysTest : public test::WindowTest {
 protected:
-    void SetUp() override {
-        State = MetronomeState{};
-        Application::ClearTerminate();
-        form = std::make_unique<TForm1>(Seams{&clock, &pump, &sound}, programDir.Path());
-        form->Show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
+    void SetUp() override { Start(); }
 
     // Replaces the buttons' handlers by counters.
     void CountClicks() {
         for (TButton* button :
-             {form->Button1, form->StopButton, form->ExitButton, form->TesztButton})
+             {form->startButton, form->stopButton, form->exitButton, form->testButton})
             button->OnClick = [this, button] { ++clicks[button->objectName().toStdString()]; };
     }
 
@@ -50,16 +41,6 @@ protected:
         EXPECT_EQ(clicks, expected);
     }
 
-    std::string Focused() const {
-        QWidget* focus = QApplication::focusWidget();
-        return focus ? focus->objectName().toStdString() : "";
-    }
-
-    test::VirtualClock clock;
-    test::ScriptedPump pump{clock};
-    test::RecordingSound sound;
-    test::TempProgramDir programDir;
-    std::unique_ptr<TForm1> form;
     std::map<std::string, int> clicks;
 };
 
@@ -72,17 +53,17 @@ TEST_F(KeysTest, AcceleratorsClickTheirButtonAsAltPlusLetterOrAsTheLetterOnAButt
         const char* clicked; // nullptr: no button
     };
     const Case cases[] = {
-        {form->Edit2, 's', Qt::AltModifier, "Button1"},
-        {form->ListBox1, 'k', Qt::AltModifier, "ExitButton"},
-        {form->Edit1, 'l', Qt::AltModifier, "StopButton"},
-        {form->StopButton, 's', Qt::NoModifier, "Button1"},
-        {form->StopButton, 'S', Qt::ShiftModifier, "Button1"},
-        {form->Button1, 't', Qt::NoModifier, "TesztButton"},
-        {form->TesztButton, 'l', Qt::NoModifier, "StopButton"},
-        {form->TesztButton, 'k', Qt::NoModifier, "ExitButton"},
-        {form->TesztButton, 'x', Qt::NoModifier, nullptr},
-        {form->Edit1, 's', Qt::NoModifier, nullptr},
-        {form->ListBox1, 's', Qt::NoModifier, nullptr},
+        {form->tempoField, 's', Qt::AltModifier, "startButton"},
+        {form->soundList, 'k', Qt::AltModifier, "exitButton"},
+        {form->soundNameField, 'l', Qt::AltModifier, "stopButton"},
+        {form->stopButton, 's', Qt::NoModifier, "startButton"},
+        {form->stopButton, 'S', Qt::ShiftModifier, "startButton"},
+        {form->startButton, 't', Qt::NoModifier, "testButton"},
+        {form->testButton, 'l', Qt::NoModifier, "stopButton"},
+        {form->testButton, 'k', Qt::NoModifier, "exitButton"},
+        {form->testButton, 'x', Qt::NoModifier, nullptr},
+        {form->soundNameField, 's', Qt::NoModifier, nullptr},
+        {form->soundList, 's', Qt::NoModifier, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.focus->objectName().toStdString() + " " + c.key);
@@ -92,13 +73,13 @@ TEST_F(KeysTest, AcceleratorsClickTheirButtonAsAltPlusLetterOrAsTheLetterOnAButt
 
 TEST_F(KeysTest, ALetterAloneInTheTempoFieldIsTypedIntoIt) {
     CountClicks();
-    form->Edit2->SetFocus(); // selects the whole text
-    QTest::keyClick(form->Edit2, 's');
-    EXPECT_EQ(form->Edit2->Text(), "s");
+    form->tempoField->SetFocus(); // selects the whole text
+    QTest::keyClick(form->tempoField, 's');
+    EXPECT_EQ(form->tempoField->Text(), "s");
     EXPECT_TRUE(clicks.empty());
     // The change moved the focus to Start and emptied the readout.
-    EXPECT_EQ(Focused(), "Button1");
-    EXPECT_EQ(form->Label2->Caption(), "");
+    EXPECT_EQ(Focused(), "startButton");
+    EXPECT_EQ(form->readout->Caption(), "");
 }
 
 TEST_F(KeysTest, EnterAndSpaceClickOnlyTheFocusedButtonAndEscapeNothing) {
@@ -110,17 +91,17 @@ TEST_F(KeysTest, EnterAndSpaceClickOnlyTheFocusedButtonAndEscapeNothing) {
         const char* clicked;
     };
     const Case cases[] = {
-        {form->StopButton, Qt::Key_Return, Qt::NoModifier, "StopButton"},
-        {form->TesztButton, Qt::Key_Enter, Qt::KeypadModifier, "TesztButton"},
-        {form->ExitButton, Qt::Key_Space, Qt::NoModifier, "ExitButton"},
-        {form->StopButton, Qt::Key_Return, Qt::ShiftModifier, nullptr},
-        {form->StopButton, Qt::Key_Return, Qt::ControlModifier, nullptr},
-        {form->StopButton, Qt::Key_Escape, Qt::NoModifier, nullptr},
-        {form->ListBox1, Qt::Key_Return, Qt::NoModifier, nullptr},
-        {form->Edit1, Qt::Key_Return, Qt::NoModifier, nullptr},
-        {form->Edit2, Qt::Key_Return, Qt::NoModifier, nullptr},
-        {form->Edit2, Qt::Key_Escape, Qt::NoModifier, nullptr},
-        {form->ListBox1, Qt::Key_Escape, Qt::NoModifier, nullptr},
+        {form->stopButton, Qt::Key_Return, Qt::NoModifier, "stopButton"},
+        {form->testButton, Qt::Key_Enter, Qt::KeypadModifier, "testButton"},
+        {form->exitButton, Qt::Key_Space, Qt::NoModifier, "exitButton"},
+        {form->stopButton, Qt::Key_Return, Qt::ShiftModifier, nullptr},
+        {form->stopButton, Qt::Key_Return, Qt::ControlModifier, nullptr},
+        {form->stopButton, Qt::Key_Escape, Qt::NoModifier, nullptr},
+        {form->soundList, Qt::Key_Return, Qt::NoModifier, nullptr},
+        {form->soundNameField, Qt::Key_Return, Qt::NoModifier, nullptr},
+        {form->tempoField, Qt::Key_Return, Qt::NoModifier, nullptr},
+        {form->tempoField, Qt::Key_Escape, Qt::NoModifier, nullptr},
+        {form->soundList, Qt::Key_Escape, Qt::NoModifier, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.focus->objectName().toStdString() + " " + std::to_string(c.key));
@@ -130,9 +111,9 @@ TEST_F(KeysTest, EnterAndSpaceClickOnlyTheFocusedButtonAndEscapeNothing) {
 
 TEST_F(KeysTest, TabVisitsTheTabStopsInOrderAndNeverTheReadOnlyFieldOrTheSpinner) {
     CountClicks();
-    const std::vector<std::string> forward = {"StopButton",  "ExitButton", "ListBox1",
-                                              "TesztButton", "Edit2",      "Button1"};
-    form->Button1->setFocus();
+    const std::vector<std::string> forward = {"stopButton", "exitButton", "soundList",
+                                              "testButton", "tempoField", "startButton"};
+    form->startButton->setFocus();
     for (const auto& next : forward) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(Focused(), next);
@@ -141,9 +122,9 @@ TEST_F(KeysTest, TabVisitsTheTabStopsInOrderAndNeverTheReadOnlyFieldOrTheSpinner
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_EQ(Focused(), *it);
     }
-    form->Edit1->setFocus(Qt::MouseFocusReason); // a click can still put the focus there
-    QTest::keyClick(form->Edit1, Qt::Key_Tab);
-    EXPECT_EQ(Focused(), "TesztButton");
+    form->soundNameField->setFocus(Qt::MouseFocusReason); // a click can still put the focus there
+    QTest::keyClick(form->soundNameField, Qt::Key_Tab);
+    EXPECT_EQ(Focused(), "testButton");
     EXPECT_TRUE(clicks.empty());
 }
 
@@ -155,9 +136,12 @@ TEST_F(KeysTest, ArrowKeysOnAButtonMoveTheFocusCountingEveryControlInTabOrder) {
         const char* to;
     };
     const Case cases[] = {
-        {form->TesztButton, Qt::Key_Right, "Edit2"},  {form->TesztButton, Qt::Key_Left, "Edit1"},
-        {form->Button1, Qt::Key_Up, "UpDown1"},       {form->Button1, Qt::Key_Down, "StopButton"},
-        {form->ExitButton, Qt::Key_Down, "ListBox1"}, {form->StopButton, Qt::Key_Left, "Button1"},
+        {form->testButton, Qt::Key_Right, "tempoField"},
+        {form->testButton, Qt::Key_Left, "soundNameField"},
+        {form->startButton, Qt::Key_Up, "tempoSpinner"},
+        {form->startButton, Qt::Key_Down, "stopButton"},
+        {form->exitButton, Qt::Key_Down, "soundList"},
+        {form->stopButton, Qt::Key_Left, "startButton"},
     };
     for (const auto& c : cases) {
         c.from->setFocus();
@@ -168,31 +152,31 @@ TEST_F(KeysTest, ArrowKeysOnAButtonMoveTheFocusCountingEveryControlInTabOrder) {
 }
 
 TEST_F(KeysTest, UpAndDownInTheTempoFieldStepTheSpinnerFromTheShownNumber) {
-    EXPECT_EQ(form->Edit2->Text(), "90");
-    form->Edit2->setFocus();
-    QTest::keyClick(form->Edit2, Qt::Key_Up);
-    EXPECT_EQ(form->Edit2->Text(), "100");
-    form->Edit2->setFocus();
-    QTest::keyClick(form->Edit2, Qt::Key_Down);
-    QTest::keyClick(form->Edit2, Qt::Key_Down);
-    EXPECT_EQ(form->Edit2->Text(), "80");
-    EXPECT_TRUE(State.StopRequested);
+    EXPECT_EQ(form->tempoField->Text(), "90");
+    form->tempoField->setFocus();
+    QTest::keyClick(form->tempoField, Qt::Key_Up);
+    EXPECT_EQ(form->tempoField->Text(), "100");
+    form->tempoField->setFocus();
+    QTest::keyClick(form->tempoField, Qt::Key_Down);
+    QTest::keyClick(form->tempoField, Qt::Key_Down);
+    EXPECT_EQ(form->tempoField->Text(), "80");
+    EXPECT_TRUE(State().StopRequested);
 }
 
 TEST_F(KeysTest, StartRunsTheBeatLoopUntilStopAndShowsTheMeasuredTempo) {
     SetDecimalSeparator(",");
-    form->Edit2->SetText("120");
+    form->tempoField->SetText("120");
     // Stop during the coarse wait of the third beat: one more beat follows.
-    pump.At(1'200'000'000, [&] { QTest::mouseClick(form->StopButton, Qt::LeftButton); });
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    pump.At(1'200'000'000, [&] { QTest::mouseClick(form->stopButton, Qt::LeftButton); });
+    QTest::mouseClick(form->startButton, Qt::LeftButton);
     ReloadDecimalSeparator();
 
     EXPECT_EQ(sound.Count(), 3u);
-    EXPECT_EQ(State.BeatCount, 3);
-    EXPECT_EQ(State.Tempo, 120);
-    const std::string readout = form->Label2->Caption();
+    EXPECT_EQ(State().BeatCount, 3);
+    EXPECT_EQ(State().Tempo, 120);
+    const std::string readout = form->readout->Caption();
     EXPECT_TRUE(readout == "120,0" || readout == "119,9") << readout;
-    EXPECT_EQ(Focused(), "ExitButton");
+    EXPECT_EQ(Focused(), "exitButton");
 }
 
 TEST_F(KeysTest, ExitDuringARunEndsTheProgramOnceTheRunHasSoundedItsLastBeat) {
@@ -205,21 +189,17 @@ TEST_F(KeysTest, ExitDuringARunEndsTheProgramOnceTheRunHasSoundedItsLastBeat) {
     int beatsAtQuery = -1;
     // Exit early in the first beat's interval (90 per minute: 0.667 s), in the coarse wait.
     pump.At(200'000'000, [&] {
-        QTest::mouseClick(form->ExitButton, Qt::LeftButton);
+        QTest::mouseClick(form->exitButton, Qt::LeftButton);
         beatsAtQuery = static_cast<int>(sound.Count());
     });
-    QTimer::singleShot(0, [&] { QTest::mouseClick(form->Button1, Qt::LeftButton); });
-    QTimer watchdog;
-    watchdog.callOnTimeout([] { QCoreApplication::exit(99); });
-    watchdog.start(20000);
     form->hide(); // Run shows it again, as at start-up
-    const int code = Application::Run(*form);
+    const int code = RunProgram([&] { QTest::mouseClick(form->startButton, Qt::LeftButton); });
 
     EXPECT_EQ(code, 0);
     EXPECT_EQ(queries, 1); // ending the program does not ask again
     EXPECT_EQ(beatsAtQuery, 0);
     EXPECT_EQ(sound.Count(), 1u); // the run finished its beat first
-    EXPECT_NE(form->Label2->Caption(), "");
+    EXPECT_NE(form->readout->Caption(), "");
 }
 
 } // namespace

@@ -3,11 +3,8 @@
 #include "engine/MetronomeState.h"
 #include "platform/Application.h"
 #include "platform/Errors.h"
-#include "tests/support/RecordingSound.h"
-#include "tests/support/ScriptedPump.h"
-#include "tests/support/TempProgramDir.h"
-#include "tests/support/VirtualClock.h"
-#include "ui/Unit1.h"
+#include "tests/support/WindowFixture.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -21,25 +18,14 @@
 namespace tambrix {
 namespace {
 
-class LayoutTest : public ::testing::Test {
+class LayoutTest : public test::WindowTest {
 protected:
-    void SetUp() override {
-        State = MetronomeState{};
-        Application::ClearTerminate();
-        form = std::make_unique<TForm1>(Seams{&clock, &pump, &sound}, programDir.Path());
-    }
-    void TearDown() override { form.reset(); }
+    void SetUp() override { Create(); }
 
     void ShowWindow() {
         form->Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
-
-    test::VirtualClock clock;
-    test::ScriptedPump pump{clock};
-    test::RecordingSound sound;
-    test::TempProgramDir programDir;
-    std::unique_ptr<TForm1> form;
 };
 
 enum class Kind { Label, Button, Edit, List, Spinner };
@@ -56,18 +42,18 @@ struct ControlRow {
 
 // The layout's table; labels size themselves to their text.
 const ControlRow kControls[] = {
-    {"Label1", Kind::Label, {26, 16, 108, 16}, "Hangfájlok (*.wav)", 13, -1, false},
-    {"Label3", Kind::Label, {170, 16, 68, 16}, "Kiválasztva", 13, -1, false},
-    {"Label4", Kind::Label, {168, 86, 32, 16}, "Tamb", 13, -1, false},
-    {"Label2", Kind::Label, {174, 150, 0, 16}, "", 13, -1, false},
-    {"ListBox1", Kind::List, {24, 40, 121, 185}, nullptr, 13, 3, true},
-    {"Edit1", Kind::Edit, {168, 40, 129, 28}, nullptr, 16, 4, false},
-    {"TesztButton", Kind::Button, {320, 40, 92, 28}, "&Teszt", 13, 5, true},
-    {"Edit2", Kind::Edit, {168, 108, 49, 32}, "90", 19, 6, true},
-    {"UpDown1", Kind::Spinner, {217, 108, 24, 32}, nullptr, 0, 7, false},
-    {"Button1", Kind::Button, {320, 112, 92, 28}, "&Start", 13, 0, true},
-    {"StopButton", Kind::Button, {320, 152, 92, 28}, "Á&llj", 13, 1, true},
-    {"ExitButton", Kind::Button, {320, 192, 92, 28}, "&Kilépés", 13, 2, true},
+    {"soundListHeading", Kind::Label, {26, 16, 108, 16}, "Hangfájlok (*.wav)", 13, -1, false},
+    {"soundNameHeading", Kind::Label, {170, 16, 68, 16}, "Kiválasztva", 13, -1, false},
+    {"tempoHeading", Kind::Label, {168, 86, 32, 16}, "Tamb", 13, -1, false},
+    {"readout", Kind::Label, {174, 150, 0, 16}, "", 13, -1, false},
+    {"soundList", Kind::List, {24, 40, 121, 185}, nullptr, 13, 3, true},
+    {"soundNameField", Kind::Edit, {168, 40, 129, 28}, nullptr, 16, 4, false},
+    {"testButton", Kind::Button, {320, 40, 92, 28}, "&Teszt", 13, 5, true},
+    {"tempoField", Kind::Edit, {168, 108, 49, 32}, "90", 19, 6, true},
+    {"tempoSpinner", Kind::Spinner, {217, 108, 24, 32}, nullptr, 0, 7, false},
+    {"startButton", Kind::Button, {320, 112, 92, 28}, "&Start", 13, 0, true},
+    {"stopButton", Kind::Button, {320, 152, 92, 28}, "Á&llj", 13, 1, true},
+    {"exitButton", Kind::Button, {320, 192, 92, 28}, "&Kilépés", 13, 2, true},
 };
 
 bool IsKind(QWidget* control, Kind kind) {
@@ -135,13 +121,14 @@ TEST_F(LayoutTest, EveryControlMatchesTheLayoutTable) {
 }
 
 TEST_F(LayoutTest, ControlsAreDeclaredAndMadeInTheLayoutsOrder) {
-    const std::vector<QWidget*> declared = {form->Button1,     form->Label2,   form->StopButton,
-                                            form->ExitButton,  form->ListBox1, form->Edit1,
-                                            form->TesztButton, form->Edit2,    form->UpDown1,
-                                            form->Label1,      form->Label3,   form->Label4};
-    const char* const names[] = {"Button1",  "Label2", "StopButton",  "ExitButton",
-                                 "ListBox1", "Edit1",  "TesztButton", "Edit2",
-                                 "UpDown1",  "Label1", "Label3",      "Label4"};
+    const std::vector<QWidget*> declared = {
+        form->startButton,  form->readout,          form->stopButton,       form->exitButton,
+        form->soundList,    form->soundNameField,   form->testButton,       form->tempoField,
+        form->tempoSpinner, form->soundListHeading, form->soundNameHeading, form->tempoHeading};
+    const char* const names[] = {"startButton",      "readout",          "stopButton",
+                                 "exitButton",       "soundList",        "soundNameField",
+                                 "testButton",       "tempoField",       "tempoSpinner",
+                                 "soundListHeading", "soundNameHeading", "tempoHeading"};
     for (std::size_t i = 0; i < declared.size(); ++i)
         EXPECT_EQ(declared[i]->objectName(), names[i]);
 
@@ -150,9 +137,9 @@ TEST_F(LayoutTest, ControlsAreDeclaredAndMadeInTheLayoutsOrder) {
     for (QObject* child : form->Client()->children())
         if (auto* widget = qobject_cast<QWidget*>(child))
             made << widget->objectName();
-    EXPECT_EQ(made,
-              (QStringList{"Label2", "Label1", "Label3", "Label4", "Button1", "StopButton",
-                           "ExitButton", "ListBox1", "Edit1", "TesztButton", "Edit2", "UpDown1"}));
+    EXPECT_EQ(made, (QStringList{"readout", "soundListHeading", "soundNameHeading", "tempoHeading",
+                                 "startButton", "stopButton", "exitButton", "soundList",
+                                 "soundNameField", "testButton", "tempoField", "tempoSpinner"}));
 }
 
 TEST_F(LayoutTest, NoTwoControlsOverlapAndTheSpinnerAdjoinsTheTempoField) {
@@ -165,32 +152,31 @@ TEST_F(LayoutTest, NoTwoControlsOverlapAndTheSpinnerAdjoinsTheTempoField) {
             }
         }
     }
-    EXPECT_EQ(form->Edit2->geometry().right() + 1, form->UpDown1->geometry().left());
-    EXPECT_EQ(form->Edit2->width() + form->UpDown1->width(), 73);
+    EXPECT_EQ(form->tempoField->geometry().right() + 1, form->tempoSpinner->geometry().left());
+    EXPECT_EQ(form->tempoField->width() + form->tempoSpinner->width(), 73);
 }
 
 TEST_F(LayoutTest, WindowSettings) {
     EXPECT_EQ(form->Caption(), "Tambrix  -  freeware  -   " + std::string(kMakerAddress));
-    EXPECT_EQ(form->ActiveControl(), form->TesztButton);
+    EXPECT_EQ(form->ActiveControl(), form->testButton);
     EXPECT_EQ(form->font().pixelSize(), 11);
     EXPECT_EQ(form->Client()->palette().color(QPalette::Window),
               QApplication::palette().color(QPalette::Button));
-    EXPECT_EQ(form->ListBox1->palette().color(QPalette::Base),
+    EXPECT_EQ(form->soundList->palette().color(QPalette::Base),
               QApplication::palette().color(QPalette::Base));
-    EXPECT_EQ(form->Edit1->palette().color(QPalette::Base),
+    EXPECT_EQ(form->soundNameField->palette().color(QPalette::Base),
               QApplication::palette().color(QPalette::Midlight));
-    EXPECT_TRUE(form->Edit1->ReadOnly());
-    EXPECT_FALSE(form->Edit2->ReadOnly());
-    EXPECT_EQ(form->ListBox1->Hint(), "A program könyvárában található hangfájlok");
+    EXPECT_TRUE(form->soundNameField->ReadOnly());
+    EXPECT_FALSE(form->tempoField->ReadOnly());
+    EXPECT_EQ(form->soundList->Hint(), "A program könyvárában található hangfájlok");
     for (TButton* button : form->Client()->findChildren<TButton*>()) {
         EXPECT_FALSE(button->isDefault());
         EXPECT_FALSE(button->autoDefault());
     }
-    EXPECT_EQ(form->UpDown1->Min(), 20);
-    EXPECT_EQ(form->UpDown1->Max(), 400);
-    EXPECT_EQ(form->UpDown1->Increment(), 10);
-    EXPECT_FALSE(form->UpDown1->Wrap());
-    EXPECT_EQ(form->UpDown1->Associate(), form->Edit2);
+    EXPECT_EQ(form->tempoSpinner->Min(), 20);
+    EXPECT_EQ(form->tempoSpinner->Max(), 400);
+    EXPECT_EQ(form->tempoSpinner->Increment(), 10);
+    EXPECT_EQ(form->tempoSpinner->Associate(), form->tempoField);
 
     const QIcon icon = ProgramIcon();
     ASSERT_FALSE(icon.isNull());
@@ -223,30 +209,30 @@ TEST_F(LayoutTest, ScrollBarsAppearOnlyWhenTheWindowIsSmallerThanItsControls) {
     EXPECT_TRUE(form->horizontalScrollBar()->isVisible());
     EXPECT_TRUE(form->verticalScrollBar()->isVisible());
     // No control moves or grows with the window.
-    EXPECT_EQ(form->ExitButton->geometry(), QRect(320, 192, 92, 28));
+    EXPECT_EQ(form->exitButton->geometry(), QRect(320, 192, 92, 28));
 }
 
 TEST_F(LayoutTest, ShowingWritesTheSpinnerBeforeOnShowAndFocusesTheTestButton) {
     // The spinner's write of its position (20) comes first, then OnShow puts the tempo back.
     std::vector<std::string> changes;
-    auto original = form->Edit2->OnChange;
-    form->Edit2->OnChange = [&] {
-        changes.push_back(form->Edit2->Text() + (State.StartingUp ? " starting" : ""));
+    auto original = form->tempoField->OnChange;
+    form->tempoField->OnChange = [&] {
+        changes.push_back(form->tempoField->Text() + (State().StartingUp ? " starting" : ""));
         original();
     };
-    State.Tempo = 120;
+    State().Tempo = 120;
     ShowWindow();
     EXPECT_EQ(changes, (std::vector<std::string>{"20 starting", "120 starting"}));
-    EXPECT_FALSE(State.StartingUp);
-    EXPECT_EQ(form->Edit2->Text(), "120");
-    EXPECT_EQ(form->focusWidget(), form->TesztButton);
-    EXPECT_EQ(form->ListBox1->ItemIndex(), 0);
+    EXPECT_FALSE(State().StartingUp);
+    EXPECT_EQ(form->tempoField->Text(), "120");
+    EXPECT_EQ(form->focusWidget(), form->testButton);
+    EXPECT_EQ(form->soundList->ItemIndex(), 0);
 }
 
 TEST_F(LayoutTest, FocusBeforeTheWindowIsShownThrows) {
-    for (auto focus : std::vector<std::function<void()>>{[&] { form->Button1->SetFocus(); },
-                                                         [&] { form->ListBox1->SetFocus(); },
-                                                         [&] { form->Edit2->SetFocus(); }}) {
+    for (auto focus : std::vector<std::function<void()>>{[&] { form->startButton->SetFocus(); },
+                                                         [&] { form->soundList->SetFocus(); },
+                                                         [&] { form->tempoField->SetFocus(); }}) {
         try {
             focus();
             ADD_FAILURE() << "no exception";
@@ -255,17 +241,17 @@ TEST_F(LayoutTest, FocusBeforeTheWindowIsShownThrows) {
         }
     }
     ShowWindow();
-    form->StopButton->SetFocus();
-    EXPECT_EQ(form->focusWidget(), form->StopButton);
+    form->stopButton->SetFocus();
+    EXPECT_EQ(form->focusWidget(), form->stopButton);
 }
 
 TEST_F(LayoutTest, TheListShowsItsHintAfterHalfASecondAndNoOtherControlDoes) {
     ShowWindow();
-    QTest::mouseMove(form->TesztButton);
+    QTest::mouseMove(form->testButton);
     QTest::qWait(TListBox::kHintDelayMs + 200);
     EXPECT_FALSE(QToolTip::isVisible());
 
-    QTest::mouseMove(form->ListBox1->viewport());
+    QTest::mouseMove(form->soundList->viewport());
     QTest::qWait(TListBox::kHintDelayMs / 2);
     EXPECT_FALSE(QToolTip::isVisible());
     EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 1000));

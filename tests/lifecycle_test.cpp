@@ -1,4 +1,4 @@
-// The whole window from start-up to the end of the program: what FormCreate and OnShow1 leave
+// The whole window from start-up to the end of the program: what StartUp and Showing leave
 // behind for each kind of Wav.dat, typing into the tempo field, ending a run, and every way of
 // closing, idle and during a run, with the settings written once and their failures reported.
 #include "engine/MetronomeState.h"
@@ -9,12 +9,9 @@
 #include "sound/EmbeddedClick.h"
 #include "sound/SoundCatalogue.h"
 #include "tests/support/ErrorBoxes.h"
-#include "tests/support/RecordingSound.h"
-#include "tests/support/ScriptedPump.h"
-#include "tests/support/TempProgramDir.h"
 #include "tests/support/Unprivileged.h"
-#include "tests/support/VirtualClock.h"
-#include "ui/Unit1.h"
+#include "tests/support/WindowFixture.h"
+#include "ui/MainWindow.h"
 
 #include <QMessageBox>
 #include <QTest>
@@ -46,7 +43,7 @@ mode_t ModeOf(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
-class Lifecycle : public ::testing::Test {
+class Lifecycle : public test::WindowTest {
 protected:
     void SetUp() override { Fresh(); }
     void TearDown() override {
@@ -58,7 +55,6 @@ protected:
     void Fresh() {
         form.reset();
         dir = std::make_unique<test::TempProgramDir>();
-        State = MetronomeState{};
         Application::ClearTerminate();
         sound.Clear();
         // A run that nothing stops is ended, so that the fault shows as a failure, not a hang.
@@ -66,30 +62,9 @@ protected:
         pump.OnEveryPass([this, limit] {
             if (clock.Now() > limit) {
                 runaway = true;
-                State.StopRequested = true;
+                State().StopRequested = true;
             }
         });
-    }
-
-    // The window's creation: its layout, then FormCreate.
-    void Create() { form = std::make_unique<TForm1>(Seams{&clock, &pump, &sound}, dir->Path()); }
-
-    // Creation and showing, as the program's start does them.
-    void Start() {
-        Create();
-        form->Show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-
-    // Runs the message loop as the program does (showing the window first); `first` runs
-    // from the loop. Returns the loop's exit code; 99 when the program did not end in time.
-    int RunProgram(std::function<void()> first) {
-        QTimer::singleShot(0, std::move(first));
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        watchdog.callOnTimeout([] { QCoreApplication::exit(99); });
-        watchdog.start(20000);
-        return Application::Run(*form);
     }
 
     // Counts the close queries, each one run in full.
@@ -101,15 +76,9 @@ protected:
         };
     }
 
-    // The control with the focus in the window (also while an error box had it).
-    std::string Focused() const {
-        QWidget* focus = form->focusWidget();
-        return focus ? focus->objectName().toStdString() : "";
-    }
-
     std::string SelectedEntry() const {
-        const int index = form->ListBox1->ItemIndex();
-        return index < 0 ? "<none>" : form->ListBox1->Items()[index];
+        const int index = form->soundList->ItemIndex();
+        return index < 0 ? "<none>" : form->soundList->Items()[index];
     }
 
     // The readout of a run that kept the tempo `whole` exactly.
@@ -123,11 +92,6 @@ protected:
         }
     }
 
-    test::VirtualClock clock;
-    test::ScriptedPump pump{clock};
-    test::RecordingSound sound;
-    std::unique_ptr<test::TempProgramDir> dir;
-    std::unique_ptr<TForm1> form;
     int closeQueries = 0;
     bool runaway = false;
     // Every error box is closed and recorded, so that an unexpected one fails a test instead
@@ -148,7 +112,7 @@ TEST_F(Lifecycle, StartUpSettlesTextsSelectionAndFocusBeforeTheWindowAppears) {
         const char* selected;
         const char* soundFile; // relative to the program's folder; "" is the embedded click
         bool speaker;
-        bool reselectsFirst; // OnShow1 selects the first entry by way of the second
+        bool reselectsFirst; // Showing selects the first entry by way of the second
     };
     const Case cases[] = {
         {"no Wav.dat", nullptr, nullptr, "Alapértelmezett", "90", "Alapértelmezett", "", false,
@@ -176,38 +140,38 @@ TEST_F(Lifecycle, StartUpSettlesTextsSelectionAndFocusBeforeTheWindowAppears) {
         const std::string before = dir->Read("Wav.dat");
 
         Create();
-        EXPECT_TRUE(State.StartingUp);
+        EXPECT_TRUE(State().StartingUp);
         std::vector<std::string> fieldChanges;
         std::vector<int> rows;
-        const auto change = form->Edit2->OnChange;
-        form->Edit2->OnChange = [&] {
-            fieldChanges.push_back(form->Edit2->Text());
+        const auto change = form->tempoField->OnChange;
+        form->tempoField->OnChange = [&] {
+            fieldChanges.push_back(form->tempoField->Text());
             change();
         };
-        QObject::connect(form->ListBox1, &QListWidget::currentRowChanged,
+        QObject::connect(form->soundList, &QListWidget::currentRowChanged,
                          [&](int row) { rows.push_back(row); });
         form->Show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
 
-        EXPECT_EQ(form->Edit1->Text(), resolve(c.edit1));
-        EXPECT_EQ(form->Edit2->Text(), c.edit2);
-        // The spinner wrote its 20 while the window was being shown; OnShow1 put the tempo back.
+        EXPECT_EQ(form->soundNameField->Text(), resolve(c.edit1));
+        EXPECT_EQ(form->tempoField->Text(), c.edit2);
+        // The spinner wrote its 20 while the window was being shown; Showing put the tempo back.
         EXPECT_EQ(fieldChanges, (std::vector<std::string>{"20", c.edit2}));
         EXPECT_EQ(SelectedEntry(), resolve(c.selected));
         EXPECT_EQ(rows, (c.reselectsFirst ? std::vector<int>{1, 0} : std::vector<int>{}));
-        EXPECT_EQ(Focused(), "TesztButton");
-        EXPECT_EQ(form->Label2->Caption(), "");
+        EXPECT_EQ(Focused(), "testButton");
+        EXPECT_EQ(form->readout->Caption(), "");
         EXPECT_EQ(form->BorderIcons(), TForm::biSystemMenu | TForm::biMinimize);
         EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
 
-        EXPECT_FALSE(State.StartingUp);
-        EXPECT_TRUE(State.StopRequested);
-        EXPECT_EQ(State.Tempo, std::stoi(c.edit2));
-        EXPECT_EQ(State.BeatPeriod, PeriodFromTempo(State.Tempo));
-        EXPECT_EQ(State.PcSpeakerSelected, c.speaker);
+        EXPECT_FALSE(State().StartingUp);
+        EXPECT_TRUE(State().StopRequested);
+        EXPECT_EQ(State().Tempo, std::stoi(c.edit2));
+        EXPECT_EQ(State().BeatPeriod, PeriodFromTempo(State().Tempo));
+        EXPECT_EQ(State().BeepSelected, c.speaker);
         const std::string soundFile = resolve(c.soundFile);
-        EXPECT_EQ(State.SoundFileName, soundFile.empty() ? "" : dir->File(soundFile));
-        EXPECT_EQ(State.DefaultSound, EmbeddedClickImage().data());
+        EXPECT_EQ(State().SoundFileName, soundFile.empty() ? "" : dir->File(soundFile));
+        EXPECT_EQ(State().ClickImage, EmbeddedClickImage().data());
         // Start-up sounds nothing and leaves Wav.dat as it was.
         EXPECT_EQ(sound.Count(), 0u);
         EXPECT_EQ(dir->Read("Wav.dat"), before);
@@ -234,34 +198,34 @@ TEST_F(Lifecycle, AWavDatThatCannotBeReadIsReportedAndTheWindowStartsUsable) {
     form->Show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
 
-    // FormCreate ended at the opening: the layout's "Edit1", the start tempo, the folder's
+    // StartUp ended at the opening: the layout's "Edit1", the start tempo, the folder's
     // search pattern as the beat source.
-    EXPECT_EQ(form->Edit1->Text(), "Edit1");
-    EXPECT_EQ(form->Edit2->Text(), "90");
-    EXPECT_EQ(State.Tempo, 90);
-    EXPECT_FALSE(State.PcSpeakerSelected);
-    EXPECT_EQ(State.SoundFileName, dir->File("Hangok/*.wav"));
+    EXPECT_EQ(form->soundNameField->Text(), "Edit1");
+    EXPECT_EQ(form->tempoField->Text(), "90");
+    EXPECT_EQ(State().Tempo, 90);
+    EXPECT_FALSE(State().BeepSelected);
+    EXPECT_EQ(State().SoundFileName, dir->File("Hangok/*.wav"));
     EXPECT_EQ(SelectedEntry(), "Alapértelmezett");
-    EXPECT_EQ(Focused(), "TesztButton");
-    EXPECT_EQ(form->Label2->Caption(), "");
-    EXPECT_FALSE(State.StartingUp);
+    EXPECT_EQ(Focused(), "testButton");
+    EXPECT_EQ(form->readout->Caption(), "");
+    EXPECT_FALSE(State().StartingUp);
 
     // The window works. A Start sounds the search pattern (the sound service's fallback
-    // sound); Test takes the name from Edit1 again.
+    // sound); Test takes the name from soundNameField again.
     pump.At(clock.Now() + 200'000'000,
-            [&] { QTest::mouseClick(form->StopButton, Qt::LeftButton); });
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-    QTest::mouseClick(form->TesztButton, Qt::LeftButton);
+            [&] { QTest::mouseClick(form->stopButton, Qt::LeftButton); });
+    QTest::mouseClick(form->startButton, Qt::LeftButton);
+    QTest::mouseClick(form->testButton, Qt::LeftButton);
     ASSERT_EQ(sound.Count(), 2u);
     for (const auto& call : sound.Calls())
         EXPECT_EQ(call.kind, test::RecordingSound::Kind::File);
     EXPECT_EQ(sound.Calls()[0].path, dir->File("Hangok/*.wav"));
     EXPECT_EQ(sound.Calls()[1].path, dir->File("Hangok/Edit1"));
-    EXPECT_EQ(form->Label2->Caption(), "");
-    EXPECT_EQ(Focused(), "Button1");
+    EXPECT_EQ(form->readout->Caption(), "");
+    EXPECT_EQ(Focused(), "startButton");
 
-    // A close saves what Edit1 shows.
-    QTest::mouseClick(form->ExitButton, Qt::LeftButton);
+    // A close saves what soundNameField shows.
+    QTest::mouseClick(form->exitButton, Qt::LeftButton);
     EXPECT_EQ(boxes.Texts().size(), 1u);
     EXPECT_TRUE(Application::Terminated());
     EXPECT_EQ(dir->Read("Wav.dat"), WavDat("Edit1", "90"));
@@ -280,22 +244,22 @@ TEST_F(Lifecycle, TypingIntoTheTempoFieldMovesTheFocusToStartAndLeavesTheTempoAl
         SCOPED_TRACE(c.text);
         Fresh();
         Start();
-        form->Label2->SetCaption(Readout("90")); // a previous run's readout
-        State.StopRequested = false;
-        const double period = State.BeatPeriod;
-        form->Edit2->SetFocus(); // from the program: the whole text is selected
-        QTest::keyClick(form->Edit2, c.key);
+        form->readout->SetCaption(Readout("90")); // a previous run's readout
+        State().StopRequested = false;
+        const double period = State().BeatPeriod;
+        form->tempoField->SetFocus(); // from the program: the whole text is selected
+        QTest::keyClick(form->tempoField, c.key);
 
-        EXPECT_EQ(form->Edit2->Text(), c.text);
-        EXPECT_EQ(Focused(), "Button1");
-        EXPECT_EQ(form->Label2->Caption(), "");
-        EXPECT_TRUE(State.StopRequested);
-        EXPECT_EQ(State.Tempo, 90);
-        EXPECT_EQ(State.BeatPeriod, period);
+        EXPECT_EQ(form->tempoField->Text(), c.text);
+        EXPECT_EQ(Focused(), "startButton");
+        EXPECT_EQ(form->readout->Caption(), "");
+        EXPECT_TRUE(State().StopRequested);
+        EXPECT_EQ(State().Tempo, 90);
+        EXPECT_EQ(State().BeatPeriod, period);
 
         // The next key goes to Start, not into the field: a digit there does nothing.
         QTest::keyClick(form->focusWidget(), Qt::Key_5);
-        EXPECT_EQ(form->Edit2->Text(), c.text);
+        EXPECT_EQ(form->tempoField->Text(), c.text);
         EXPECT_EQ(sound.Count(), 0u);
         EXPECT_TRUE(boxes.Texts().empty());
         form.reset();
@@ -308,22 +272,24 @@ TEST_F(Lifecycle, StopOrTheSpinnerEndsARunAfterItsBeatAndTheReadoutShowsTheTempo
     struct Case {
         const char* what;
         std::int64_t at; // after the first beat, at 1 s
-        std::function<void(TForm1&)> action;
+        std::function<void(MainWindow&)> action;
         std::size_t beats;
         const char* focus;
         const char* field;
     };
     const Case cases[] = {
         {"Stop in the coarse wait", kSecond + 200'000'000,
-         [](TForm1& f) { QTest::mouseClick(f.StopButton, Qt::LeftButton); }, 2, "ExitButton", "60"},
+         [](MainWindow& f) { QTest::mouseClick(f.stopButton, Qt::LeftButton); }, 2, "exitButton",
+         "60"},
         {"Stop in the poll", kSecond + 700'000'000,
-         [](TForm1& f) { QTest::mouseClick(f.StopButton, Qt::LeftButton); }, 3, "ExitButton", "60"},
+         [](MainWindow& f) { QTest::mouseClick(f.stopButton, Qt::LeftButton); }, 3, "exitButton",
+         "60"},
         {"the spinner in the coarse wait", kSecond + 200'000'000,
-         [](TForm1& f) { QTest::mouseClick(f.UpDown1->UpButton(), Qt::LeftButton); }, 2, "Button1",
-         "70"},
+         [](MainWindow& f) { QTest::mouseClick(f.tempoSpinner->UpButton(), Qt::LeftButton); }, 2,
+         "startButton", "70"},
         {"the spinner in the poll", kSecond + 700'000'000,
-         [](TForm1& f) { QTest::mouseClick(f.UpDown1->UpButton(), Qt::LeftButton); }, 3, "Button1",
-         "70"},
+         [](MainWindow& f) { QTest::mouseClick(f.tempoSpinner->UpButton(), Qt::LeftButton); }, 3,
+         "startButton", "70"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -334,17 +300,17 @@ TEST_F(Lifecycle, StopOrTheSpinnerEndsARunAfterItsBeatAndTheReadoutShowsTheTempo
         std::string readoutAtAction = "<not run>";
         pump.At(runStart + c.at, [&] {
             c.action(*form);
-            readoutAtAction = form->Label2->Caption();
+            readoutAtAction = form->readout->Caption();
         });
-        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QTest::mouseClick(form->startButton, Qt::LeftButton);
 
         EXPECT_EQ(sound.Count(), c.beats);
-        EXPECT_EQ(State.BeatCount, static_cast<std::int32_t>(c.beats));
+        EXPECT_EQ(State().BeatCount, static_cast<std::int32_t>(c.beats));
         EXPECT_EQ(readoutAtAction, "");
-        EXPECT_EQ(form->Label2->Caption(), Readout("60"));
+        EXPECT_EQ(form->readout->Caption(), Readout("60"));
         EXPECT_EQ(Focused(), c.focus);
-        EXPECT_EQ(form->Edit2->Text(), c.field);
-        EXPECT_EQ(State.Tempo, 60); // a new tempo takes effect at the next Start
+        EXPECT_EQ(form->tempoField->Text(), c.field);
+        EXPECT_EQ(State().Tempo, 60); // a new tempo takes effect at the next Start
         ExpectOnlyClicks();
         EXPECT_EQ(pump.Pending(), 0u);
         EXPECT_TRUE(boxes.Texts().empty());
@@ -357,11 +323,11 @@ TEST_F(Lifecycle, StopOrTheSpinnerEndsARunAfterItsBeatAndTheReadoutShowsTheTempo
 TEST_F(Lifecycle, EveryWayOfClosingWhileIdleWritesTheSettingsOnceAndEndsTheProgram) {
     const struct {
         const char* what;
-        std::function<void(TForm1&)> close;
+        std::function<void(MainWindow&)> close;
     } cases[] = {
-        {"Exit", [](TForm1& f) { QTest::mouseClick(f.ExitButton, Qt::LeftButton); }},
-        {"Alt+K", [](TForm1& f) { QTest::keyClick(f.TesztButton, Qt::Key_K, Qt::AltModifier); }},
-        {"the close box", [](TForm1& f) { f.close(); }},
+        {"Exit", [](MainWindow& f) { QTest::mouseClick(f.exitButton, Qt::LeftButton); }},
+        {"Alt+K", [](MainWindow& f) { QTest::keyClick(f.testButton, Qt::Key_K, Qt::AltModifier); }},
+        {"the close box", [](MainWindow& f) { f.close(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -381,7 +347,7 @@ TEST_F(Lifecycle, EveryWayOfClosingWhileIdleWritesTheSettingsOnceAndEndsTheProgr
         // The 21 bytes of the first start's defaults.
         EXPECT_EQ(dir->Read("Wav.dat"), WavDat(kDefaultName, "90"));
         EXPECT_EQ(dir->Read("Wav.dat").size(), 21u);
-        EXPECT_TRUE(State.StopRequested);
+        EXPECT_TRUE(State().StopRequested);
         EXPECT_EQ(sound.Count(), 0u);
         EXPECT_TRUE(form->isVisible()); // the window stays until the program ends
         EXPECT_TRUE(boxes.Texts().empty());
@@ -396,19 +362,19 @@ TEST_F(Lifecycle, ACloseDuringARunEndsTheProgramAfterOneMoreBeat) {
     struct Case {
         const char* what;
         std::int64_t at;
-        std::function<void(TForm1&)> close;
+        std::function<void(MainWindow&)> close;
         std::size_t beatsBeforeQuery;
         std::size_t beats;
     };
-    const auto exitButton = [](TForm1& f) { QTest::mouseClick(f.ExitButton, Qt::LeftButton); };
+    const auto exitButton = [](MainWindow& f) { QTest::mouseClick(f.exitButton, Qt::LeftButton); };
     const Case cases[] = {
         {"Exit early", 200'000'000, exitButton, 0, 1},
         {"Exit late", 700'000'000, exitButton, 1, 2},
-        {"the close box early", 200'000'000, [](TForm1& f) { f.close(); }, 0, 1},
-        {"the close box late", 900'000'000, [](TForm1& f) { f.close(); }, 1, 2},
-        {"SIGTERM early", 200'000'000, [](TForm1&) { std::raise(SIGTERM); }, 0, 1},
-        {"SIGHUP late", 700'000'000, [](TForm1&) { std::raise(SIGHUP); }, 1, 2},
-        {"SIGINT early", 200'000'000, [](TForm1&) { std::raise(SIGINT); }, 0, 1},
+        {"the close box early", 200'000'000, [](MainWindow& f) { f.close(); }, 0, 1},
+        {"the close box late", 900'000'000, [](MainWindow& f) { f.close(); }, 1, 2},
+        {"SIGTERM early", 200'000'000, [](MainWindow&) { std::raise(SIGTERM); }, 0, 1},
+        {"SIGHUP late", 700'000'000, [](MainWindow&) { std::raise(SIGHUP); }, 1, 2},
+        {"SIGINT early", 200'000'000, [](MainWindow&) { std::raise(SIGINT); }, 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -437,7 +403,7 @@ TEST_F(Lifecycle, ACloseDuringARunEndsTheProgramAfterOneMoreBeat) {
         const int code = RunProgram([&] {
             runStart = clock.Now();
             pump.At(runStart + c.at, [&] { c.close(*form); });
-            QTest::mouseClick(form->Button1, Qt::LeftButton);
+            QTest::mouseClick(form->startButton, Qt::LeftButton);
             fileWrittenLater = dir->Exists("Wav.dat");
         });
         pump.ForwardToQt(false);
@@ -453,12 +419,12 @@ TEST_F(Lifecycle, ACloseDuringARunEndsTheProgramAfterOneMoreBeat) {
         // The beats came on time, a second apart, and the click sounded after its release.
         const auto readings = sound.Readings();
         for (std::size_t i = 0; i < readings.size(); ++i)
-            EXPECT_NEAR(static_cast<double>(readings[i] - State.RunStart),
+            EXPECT_NEAR(static_cast<double>(readings[i] - State().RunStart),
                         static_cast<double>(clock.CounterAt((i + 1) * kSecond)),
                         static_cast<double>(clock.CounterAt(100'000)))
                 << i;
         ExpectOnlyClicks();
-        EXPECT_EQ(form->Label2->Caption(), Readout("60"));
+        EXPECT_EQ(form->readout->Caption(), Readout("60"));
         EXPECT_TRUE(form->isVisible());
         EXPECT_TRUE(boxes.Texts().empty());
         form.reset();
@@ -471,7 +437,7 @@ TEST_F(Lifecycle, AReadOnlyWavDatIsReportedAtExitAndTheWindowStaysUsable) {
     Start();
     CountCloseQueries();
 
-    QTest::mouseClick(form->ExitButton, Qt::LeftButton);
+    QTest::mouseClick(form->exitButton, Qt::LeftButton);
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"File access denied."});
     EXPECT_EQ(boxes.Icons(), std::vector<QMessageBox::Icon>{QMessageBox::Critical});
     EXPECT_EQ(closeQueries, 1);
@@ -482,22 +448,22 @@ TEST_F(Lifecycle, AReadOnlyWavDatIsReportedAtExitAndTheWindowStaysUsable) {
 
     // Start still works, and the released click still sounds at every beat.
     pump.At(clock.Now() + kSecond + 200'000'000,
-            [&] { QTest::mouseClick(form->StopButton, Qt::LeftButton); });
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+            [&] { QTest::mouseClick(form->stopButton, Qt::LeftButton); });
+    QTest::mouseClick(form->startButton, Qt::LeftButton);
     EXPECT_EQ(sound.Count(), 2u);
     ExpectOnlyClicks();
-    EXPECT_EQ(form->Label2->Caption(), Readout("60"));
-    EXPECT_EQ(Focused(), "ExitButton");
+    EXPECT_EQ(form->readout->Caption(), Readout("60"));
+    EXPECT_EQ(Focused(), "exitButton");
 
     // Every further attempt runs the whole close query again; once the file may be written,
     // the close goes through.
-    QTest::keyClick(form->ExitButton, Qt::Key_Space);
+    QTest::keyClick(form->exitButton, Qt::Key_Space);
     EXPECT_EQ(boxes.Texts().size(), 2u);
     EXPECT_EQ(closeQueries, 2);
     EXPECT_FALSE(Application::Terminated());
     ASSERT_EQ(::chmod(dir->File("Wav.dat").c_str(), 0644), 0);
-    form->Edit2->SetText("120");
-    QTest::mouseClick(form->ExitButton, Qt::LeftButton);
+    form->tempoField->SetText("120");
+    QTest::mouseClick(form->exitButton, Qt::LeftButton);
     EXPECT_EQ(boxes.Texts().size(), 2u);
     EXPECT_EQ(closeQueries, 3);
     EXPECT_TRUE(Application::Terminated());
@@ -512,15 +478,15 @@ TEST_F(Lifecycle, AFailedCloseDuringARunEndsTheRunButNotTheProgram) {
     CountCloseQueries();
     // Exit early in the second interval: the query fails, the beat under way is the last.
     pump.At(clock.Now() + kSecond + 200'000'000,
-            [&] { QTest::mouseClick(form->ExitButton, Qt::LeftButton); });
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+            [&] { QTest::mouseClick(form->exitButton, Qt::LeftButton); });
+    QTest::mouseClick(form->startButton, Qt::LeftButton);
 
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"File access denied."});
     EXPECT_EQ(closeQueries, 1);
     EXPECT_EQ(sound.Count(), 2u);
     for (const auto& call : sound.Calls())
         EXPECT_EQ(call.kind, test::RecordingSound::Kind::Beep);
-    EXPECT_EQ(form->Label2->Caption(), Readout("60"));
+    EXPECT_EQ(form->readout->Caption(), Readout("60"));
     EXPECT_FALSE(Application::Terminated());
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(dir->Read("Wav.dat"), WavDat(kSpeakerName, "60"));

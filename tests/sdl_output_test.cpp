@@ -88,8 +88,8 @@ TEST(SdlOutput, StartWritesTheClickAtEveryBeatThroughTheDiskDriver) {
     SteadyClock clock;
     QtEventPump pump;
     MetronomeState state;
-    LocateDefaultSound(state);
-    ApplyStartValue(state);
+    state.ClickImage = EmbeddedClickImage().data();
+    InitialTempo(state);
     std::vector<float> click;
     std::vector<std::int64_t> readings;
     int channels = 0, rate = 0;
@@ -98,7 +98,7 @@ TEST(SdlOutput, StartWritesTheClickAtEveryBeatThroughTheDiskDriver) {
         ASSERT_TRUE(service->HasDevice());
         channels = service->Channels();
         rate = service->Rate();
-        click = service->SoundForImage(state.DefaultSound)->samples;
+        click = service->SoundForImage(state.ClickImage)->samples;
         std::this_thread::sleep_for(
             std::chrono::milliseconds(300)); // the device runs before a beat
 
@@ -214,9 +214,9 @@ TEST(SdlOutput, WithoutADeviceEveryCallReturnsAndNothingSounds) {
     auto service = SoundService::Open(clock);
     EXPECT_FALSE(service->HasDevice());
     MetronomeState state;
-    LocateDefaultSound(state);
+    state.ClickImage = EmbeddedClickImage().data();
     for (int i = 0; i < 1000; ++i) {
-        service->PlayImage(state.DefaultSound, clock.Counter());
+        service->PlayImage(state.ClickImage, clock.Counter());
         service->PlayFile("/no/such/file.wav", clock.Counter());
         service->Beep(clock.Counter());
     }

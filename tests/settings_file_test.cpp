@@ -6,6 +6,7 @@
 #include "settings/SettingsFile.h"
 #include "settings/SettingsLines.h"
 #include "settings/TextCodec.h"
+#include "tests/support/TempProgramDir.h"
 #include "tests/support/Unprivileged.h"
 
 #include <algorithm>
@@ -68,31 +69,6 @@ std::string Shown(const std::string& bytes) {
     return out.str();
 }
 
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/tambrix-settings-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        if (made == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path_ = made;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        for (auto it = fs::recursive_directory_iterator(path_, ec);
-             it != fs::recursive_directory_iterator(); it.increment(ec)) {
-            if (!it->is_symlink(ec))
-                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        }
-        fs::remove_all(path_, ec);
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 // The window, as far as reading the settings reaches it: records what the reader does, in order.
 class FakeView : public SettingsView {
 public:
@@ -100,11 +76,11 @@ public:
 
     std::string FirstListEntryText() override { return "Alapértelmezett"; }
     void SetSoundName(const std::string& text) override {
-        steps.push_back("Edit1");
+        steps.push_back("soundNameField");
         edit1 = text;
     }
     void SetTempoText(const std::string& text) override {
-        steps.push_back("Edit2");
+        steps.push_back("tempoField");
         edit2 = text;
         tempoWhenEdit2 = state_.Tempo;
     }
@@ -140,11 +116,11 @@ const std::string kDefaultFile =
 class SettingsFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        state.ProgramDir = dir.Path() + "/";
-        ApplyStartValue(state);
+        state.ProgramDir = dir.Folder() + "/";
+        InitialTempo(state);
     }
 
-    std::string WavDat() const { return dir.Path() + "/Wav.dat"; }
+    std::string WavDat() const { return dir.Folder() + "/Wav.dat"; }
 
     std::vector<std::string> FolderEntries(const std::string& folder) const {
         std::vector<std::string> names;
@@ -165,7 +141,7 @@ protected:
         EXPECT_EQ(Slurp(folder + "/Wav.dat"), previous);
     }
 
-    TempDir dir;
+    test::TempProgramDir dir;
     MetronomeState state;
     FakeView view{state};
 };
@@ -250,7 +226,7 @@ TEST_F(SettingsFileTest, WritesTheDocumentedBytesAndReadsThemBack) {
         EXPECT_EQ(reader.edit2, FormatTempo(c.tempo));
         EXPECT_EQ(state.Tempo, c.tempo);
     }
-    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Wav.dat"});
+    EXPECT_EQ(FolderEntries(dir.Folder()), std::vector<std::string>{"Wav.dat"});
 }
 
 // A name with LF or CR in it must not split line 1: the file stays two lines and the tempo is
@@ -317,8 +293,8 @@ TEST_F(SettingsFileTest, ReplacingKeepsPermissionsAndLinks) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 
     // A Wav.dat that links elsewhere stays a link; the file it leads to gets the new content.
-    const std::string real = dir.Path() + "/kept/settings.dat";
-    fs::create_directory(dir.Path() + "/kept");
+    const std::string real = dir.Folder() + "/kept/settings.dat";
+    fs::create_directory(dir.Folder() + "/kept");
     Put(real, kDefaultFile);
     fs::remove(WavDat());
     fs::create_symlink("kept/settings.dat", WavDat());
@@ -326,7 +302,7 @@ TEST_F(SettingsFileTest, ReplacingKeepsPermissionsAndLinks) {
     WriteSettingsFile("Alapértelmezett", state);
     EXPECT_TRUE(fs::is_symlink(WavDat()));
     EXPECT_EQ(Slurp(real), kDefaultFile.substr(0, 17) + "200\r\n");
-    EXPECT_EQ(FolderEntries(dir.Path() + "/kept"), std::vector<std::string>{"settings.dat"});
+    EXPECT_EQ(FolderEntries(dir.Folder() + "/kept"), std::vector<std::string>{"settings.dat"});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -367,11 +343,12 @@ TEST_F(SettingsFileTest, ReaderRulesAndTheSettingsRule) {
         Put(WavDat(), c.bytes);
         MetronomeState fresh;
         fresh.ProgramDir = state.ProgramDir;
-        ApplyStartValue(fresh);
+        InitialTempo(fresh);
         FakeView reader(fresh);
         ReadSettingsFile(reader, fresh);
 
-        EXPECT_EQ(reader.steps, (std::vector<std::string>{"Edit1", "Edit2", "Restore"}));
+        EXPECT_EQ(reader.steps,
+                  (std::vector<std::string>{"soundNameField", "tempoField", "Restore"}));
         EXPECT_EQ(reader.edit1, c.edit1);
         EXPECT_EQ(reader.edit2, c.edit2);
         EXPECT_EQ(reader.restored, c.edit1);
@@ -422,10 +399,10 @@ TEST_F(SettingsFileTest, NoRegularFileReadsAsNoFile) {
         c.make(WavDat());
         MetronomeState fresh;
         fresh.ProgramDir = state.ProgramDir;
-        ApplyStartValue(fresh);
+        InitialTempo(fresh);
         FakeView reader(fresh);
         ReadSettingsFile(reader, fresh);
-        EXPECT_EQ(reader.steps, std::vector<std::string>{"Edit1"});
+        EXPECT_EQ(reader.steps, std::vector<std::string>{"soundNameField"});
         EXPECT_EQ(reader.edit1, "Alapértelmezett");
         EXPECT_EQ(fresh.Tempo, 90);
         EXPECT_EQ(fresh.BeatPeriod, PeriodFromTempo(90));
@@ -435,7 +412,7 @@ TEST_F(SettingsFileTest, NoRegularFileReadsAsNoFile) {
     fs::remove_all(WavDat());
     fs::create_directory(WavDat());
     Put(WavDat() + "/inside", "x");
-    ExpectFailedWriteKeepsFolder(5, "File access denied", dir.Path());
+    ExpectFailedWriteKeepsFolder(5, "File access denied", dir.Folder());
     EXPECT_EQ(Slurp(WavDat() + "/inside"), "x");
 
     // With nothing in the way, the first close creates the file.
@@ -454,8 +431,8 @@ TEST_F(SettingsFileTest, ReadOnlyWavDatIsNeverReplaced) {
     for (mode_t mode : {0444, 0400, 0000}) {
         SCOPED_TRACE(mode);
         ASSERT_EQ(::chmod(WavDat().c_str(), mode), 0);
-        ExpectFailedWriteKeepsFolder(5, "File access denied", dir.Path());
-        ExpectFailedWriteKeepsFolder(5, "File access denied", dir.Path());
+        ExpectFailedWriteKeepsFolder(5, "File access denied", dir.Folder());
+        ExpectFailedWriteKeepsFolder(5, "File access denied", dir.Folder());
         struct stat info;
         ASSERT_EQ(::stat(WavDat().c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, mode);
@@ -473,16 +450,16 @@ TEST_F(SettingsFileTest, ReadOnlyWavDatIsNeverReplaced) {
 
 TEST_F(SettingsFileTest, PermissionDeniedByTheSystem) {
     Put(WavDat(), kDefaultFile);
-    ASSERT_EQ(::chmod(WavDat().c_str(), 0200), 0);   // may be written, not read
-    ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0); // nothing may be created here
+    ASSERT_EQ(::chmod(WavDat().c_str(), 0200), 0);     // may be written, not read
+    ASSERT_EQ(::chmod(dir.Folder().c_str(), 0555), 0); // nothing may be created here
     {
         test::Unprivileged user;
         FakeView reader(state);
         ExpectInOutError([&] { ReadSettingsFile(reader, state); }, 5, "File access denied");
-        EXPECT_TRUE(reader.steps.empty()); // ended at the opening: Edit1 untouched
-        ExpectFailedWriteKeepsFolder(5, "File access denied", dir.Path());
+        EXPECT_TRUE(reader.steps.empty()); // ended at the opening: soundNameField untouched
+        ExpectFailedWriteKeepsFolder(5, "File access denied", dir.Folder());
     }
-    ASSERT_EQ(::chmod(dir.Path().c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(dir.Folder().c_str(), 0700), 0);
     EXPECT_EQ(Slurp(WavDat()), kDefaultFile);
 }
 
@@ -493,27 +470,27 @@ TEST_F(SettingsFileTest, SomeoneElsesWavDatIsNotReplacedByRenaming) {
     // over it would work, overwriting it would not, so it must be refused.
     Put(WavDat(), kDefaultFile);
     ASSERT_EQ(::chmod(WavDat().c_str(), 0644), 0);
-    ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(dir.Folder().c_str(), 0777), 0);
     {
         test::Unprivileged user;
         ASSERT_TRUE(user.Switched());
-        ExpectFailedWriteKeepsFolder(5, "File access denied", dir.Path());
+        ExpectFailedWriteKeepsFolder(5, "File access denied", dir.Folder());
     }
     EXPECT_EQ(Slurp(WavDat()), kDefaultFile);
 }
 
 TEST_F(SettingsFileTest, MissingFolderReportsInvalidFilename) {
-    Put(dir.Path() + "/plain", "x");
+    Put(dir.Folder() + "/plain", "x");
     for (const char* folder : {"/missing/", "/missing/deeper/", "/plain/"}) {
         SCOPED_TRACE(folder);
-        state.ProgramDir = dir.Path() + folder;
+        state.ProgramDir = dir.Folder() + folder;
         ExpectInOutError([&] { WriteSettingsFile("Alapértelmezett", state); }, 3,
                          "Invalid filename");
         FakeView reader(state);
         ReadSettingsFile(reader, state); // no file there: the list's first entry
         EXPECT_EQ(reader.edit1, "Alapértelmezett");
     }
-    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"plain"});
+    EXPECT_EQ(FolderEntries(dir.Folder()), std::vector<std::string>{"plain"});
 }
 
 // Uses up the process's file descriptors while alive.
@@ -556,7 +533,7 @@ TEST_F(SettingsFileTest, TooManyOpenFiles) {
     }
     EXPECT_TRUE(reader.steps.empty());
     EXPECT_EQ(Slurp(WavDat()), kDefaultFile);
-    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Wav.dat"});
+    EXPECT_EQ(FolderEntries(dir.Folder()), std::vector<std::string>{"Wav.dat"});
 }
 
 TEST_F(SettingsFileTest, FailedWriteOfTheContentKeepsThePreviousFile) {
@@ -569,13 +546,13 @@ TEST_F(SettingsFileTest, FailedWriteOfTheContentKeepsThePreviousFile) {
     rlimit small = saved;
     small.rlim_cur = 10;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    ExpectFailedWriteKeepsFolder(223, "I/O error 223", dir.Path());
+    ExpectFailedWriteKeepsFolder(223, "File too large", dir.Folder());
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 }
 
 TEST_F(SettingsFileTest, FullDiskKeepsThePreviousFile) {
-    const std::string disk = dir.Path() + "/disk";
+    const std::string disk = dir.Folder() + "/disk";
     fs::create_directory(disk);
     if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0)
         GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno)
@@ -603,7 +580,7 @@ TEST_F(SettingsFileTest, FullDiskKeepsThePreviousFile) {
         ::close(filler);
     }
     state.Tempo = 200;
-    ExpectFailedWriteKeepsFolder(112, "I/O error 112", disk);
+    ExpectFailedWriteKeepsFolder(112, "Disk full", disk);
     EXPECT_EQ(Slurp(disk + "/Wav.dat"), previous);
 
     // Space again: the next close writes the whole file.

@@ -7,11 +7,9 @@ namespace tambrix {
 TEST(MetronomeState, EveryFieldIsZeroAtLoad) {
     const MetronomeState fresh{};
     EXPECT_TRUE(fresh.SoundFileName.empty());
-    EXPECT_EQ(fresh.DefaultSound, nullptr);
-    EXPECT_EQ(fresh.DefaultSoundResource, nullptr);
-    EXPECT_EQ(fresh.DefaultSoundHandle, nullptr);
+    EXPECT_EQ(fresh.ClickImage, nullptr);
     EXPECT_TRUE(fresh.ProgramDir.empty());
-    EXPECT_FALSE(fresh.StopRequested || fresh.PcSpeakerSelected || fresh.StartingUp);
+    EXPECT_FALSE(fresh.StopRequested || fresh.BeepSelected || fresh.StartingUp);
     EXPECT_EQ(fresh.Tempo | fresh.TempoError | fresh.BeatCount, 0);
     EXPECT_EQ(fresh.BeatPeriod, 0.0);
     EXPECT_EQ(fresh.RunStart | fresh.RunEnd | fresh.LastBeat | fresh.CounterFrequency |

@@ -77,7 +77,7 @@ TEST(PeriodFromTempo, ExtendedQuotientStoredAsDouble) {
 TEST(TempoRules, StartValueIs90AndLeavesTheErrorPosition) {
     MetronomeState state;
     state.TempoError = 7;
-    ApplyStartValue(state);
+    InitialTempo(state);
     EXPECT_EQ(state.Tempo, 90);
     EXPECT_EQ(state.BeatPeriod, 60.0 / 90.0);
     EXPECT_EQ(state.TempoError, 7);
@@ -102,8 +102,8 @@ class SettingsRule : public ::testing::TestWithParam<RuleCase> {};
 TEST_P(SettingsRule, SetsTempoAlwaysAndPeriodOnlyForACleanNonZeroNumber) {
     const auto& c = GetParam();
     MetronomeState state;
-    ApplyStartValue(state);
-    ApplySettingsRule(state, c.text);
+    InitialTempo(state);
+    TempoFromSettings(state, c.text);
     EXPECT_EQ(state.Tempo, c.tempo);
     EXPECT_EQ(state.TempoError, c.error);
     EXPECT_EQ(state.BeatPeriod, c.period);
@@ -124,7 +124,7 @@ TEST_P(StartRule, SetsPeriodForEveryPositiveValue) {
     MetronomeState state;
     state.BeatPeriod = 0.75;
     state.Tempo = 80;
-    ApplyStartRule(state, c.text);
+    TempoAtStart(state, c.text);
     EXPECT_EQ(state.Tempo, c.tempo);
     EXPECT_EQ(state.TempoError, c.error);
     EXPECT_EQ(state.BeatPeriod, c.period);

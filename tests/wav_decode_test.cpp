@@ -5,6 +5,7 @@
 #include "platform/WavFile.h"
 #include "resources/RiffBytes.h"
 #include "sound/EmbeddedClick.h"
+#include "tests/support/TempProgramDir.h"
 
 #include <cmath>
 #include <cstring>
@@ -142,21 +143,12 @@ TEST(WavDecode, EmbeddedClickConvertsToTheDeviceFormat) {
 
 class SoundFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tambrix_wav_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-        const fs::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return path.string();
+        return folder_.Write(name, std::string(bytes.begin(), bytes.end()));
     }
 
-    fs::path dir_;
+    test::TempProgramDir folder_;
+    const fs::path dir_ = folder_.Folder();
 };
 
 TEST_F(SoundFiles, ReadingTakesOnlyRegularFilesUpToTheCap) {

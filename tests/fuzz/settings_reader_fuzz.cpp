@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The whole reader on a real file, then a close's write and the next start's read.
     MetronomeState state;
     state.ProgramDir = g_folder;
-    ApplyStartValue(state);
+    InitialTempo(state);
     const std::string path = SettingsFilePath(state);
     {
         std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -126,8 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     RecordingView view;
     ReadSettingsFile(view, state);
-    Check(view.edit1 == DecodeSettingsLine(expected.first), "Edit1 differs");
-    Check(view.edit2 == DecodeSettingsLine(expected.second), "Edit2 differs");
+    Check(view.edit1 == DecodeSettingsLine(expected.first), "soundNameField differs");
+    Check(view.edit2 == DecodeSettingsLine(expected.second), "tempoField differs");
     Check(view.restored == view.edit1, "restored another name");
     const ParsedTempo parsed = ParseTempo(view.edit2);
     Check(state.Tempo == parsed.value && state.TempoError == parsed.errorPosition,
@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RecordingView again;
     MetronomeState next;
     next.ProgramDir = g_folder;
-    ApplyStartValue(next);
+    InitialTempo(next);
     ReadSettingsFile(again, next);
     Check(again.edit1 == view.edit1, "the name changed on its way through the file");
     Check(again.edit2 == FormatTempo(state.Tempo), "the tempo changed on its way through the file");

@@ -5,14 +5,14 @@
 #include "platform/SoundService.h"
 #include "platform/SteadyClock.h"
 #include "platform/TerminationSignals.h"
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QSessionManager>
 #include <QTimer>
 
-// Program entry: the application object, the main window (its creation runs FormCreate), then
-// the message loop, which first shows the window (OnShow1) and ends after a granted close.
+// Program entry: the application object, the main window (its creation runs StartUp), then the
+// message loop, which first shows the window (Showing) and ends after a granted close.
 int main(int argc, char** argv) {
     // The audio device is opened first of all, so that its frame clock learns the stream while
     // the window is made; without one the program runs silently.
@@ -33,25 +33,26 @@ int main(int argc, char** argv) {
     QObject::connect(&deviceWatch, &QTimer::timeout, [&sound] { sound->MaintainDevice(); });
     deviceWatch.start(250);
 
-    tambrix::TForm1 form(seams);
+    tambrix::MainWindow window(seams);
     // Log-off, shut-down and Ctrl+C reach the window as a close request: the close query runs.
     tambrix::TerminationSignals termination(
-        [&form] { tambrix::Application::Guard([&form] { form.Close(); }); });
+        [&window] { tambrix::Application::Guard([&window] { window.Close(); }); });
     // The session manager's quit request (log-off, shut-down) runs the same close query; a close
     // that fails (Wav.dat cannot be written) asks the session to wait.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, [&form](QSessionManager& manager) {
-        bool granted = false;
-        tambrix::Application::Guard([&form, &granted] {
-            form.Close();
-            granted = true;
-        });
-        if (!granted)
-            manager.cancel();
-    });
-    const int code = tambrix::Application::Run(form);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest,
+                     [&window](QSessionManager& manager) {
+                         bool granted = false;
+                         tambrix::Application::Guard([&window, &granted] {
+                             window.Close();
+                             granted = true;
+                         });
+                         if (!granted)
+                             manager.cancel();
+                     });
+    const int code = tambrix::Application::Run(window);
     // The window goes at once; the beats already sounded (the last one of a run that the close
     // ended) still play out before the device closes.
-    form.hide();
+    window.hide();
     sound->Drain();
     return code;
 }

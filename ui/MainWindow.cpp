@@ -1,0 +1,266 @@
+#include "ui/MainWindow.h"
+
+#include "engine/BeatLoop.h"
+#include "engine/ProgramDir.h"
+#include "engine/Tempo.h"
+#include "platform/Application.h"
+#include "platform/Locale.h"
+#include "resources/tambrix_icon.xpm"
+#include "sound/BeatOutput.h"
+#include "sound/EmbeddedClick.h"
+#include "sound/SoundCatalogue.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPixmap>
+#include <utility>
+
+namespace tambrix {
+
+std::string MainWindowCaption() {
+    return std::string("Tambrix  -  freeware  -   ") + kMakerAddress;
+}
+
+QIcon ProgramIcon() {
+    return QIcon(QPixmap(tambrix_icon_xpm));
+}
+
+namespace {
+
+template <typename Control> void Place(Control* control, int left, int top, int width, int height) {
+    control->setGeometry(left, top, width, height);
+}
+
+QPalette WithBase(QWidget* control, QPalette::ColorRole role) {
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Base, QApplication::palette().color(role));
+    return palette;
+}
+
+} // namespace
+
+MainWindow::MainWindow(const Seams& seams, std::string programDir)
+    : seams_(seams), programDirOverride_(std::move(programDir)) {
+    CreateControls();
+    BindHandlers();
+    // The last step of creating the window: every control exists with its stored settings and
+    // the window is not visible yet.
+    Application::Guard([this] { StartUp(); });
+}
+
+void MainWindow::CreateControls() {
+    setObjectName(QStringLiteral("mainWindow"));
+    SetBounds(193, 110, 444, 278);
+    SetCaption(MainWindowCaption());
+    QWidget* client = Client();
+    const std::string listHint = "A program könyvárában található hangfájlok";
+
+    // Made in the layout's order, which is also their stacking order.
+    readout = new TLabel(client, "Tény:");
+    soundListHeading = new TLabel(client, "Hangfájlok (*.wav)");
+    soundNameHeading = new TLabel(client, "Kiválasztva");
+    tempoHeading = new TLabel(client, "Tamb");
+    startButton = new TButton(client, "&Start");
+    stopButton = new TButton(client, "Á&llj");
+    exitButton = new TButton(client, "&Kilépés");
+    soundList = new TListBox(client);
+    soundNameField = new TEdit(client, "Edit1");
+    testButton = new TButton(client, "&Teszt");
+    tempoField = new TEdit(client, "20");
+    tempoSpinner = new TUpDown(client);
+
+    const struct {
+        QWidget* control;
+        const char* name;
+        int fontHeight;
+    } fonts[] = {{readout, "readout", 13},
+                 {soundListHeading, "soundListHeading", 13},
+                 {soundNameHeading, "soundNameHeading", 13},
+                 {tempoHeading, "tempoHeading", 13},
+                 {startButton, "startButton", 13},
+                 {stopButton, "stopButton", 13},
+                 {exitButton, "exitButton", 13},
+                 {soundList, "soundList", 13},
+                 {soundNameField, "soundNameField", 16},
+                 {testButton, "testButton", 13},
+                 {tempoField, "tempoField", 19},
+                 {tempoSpinner, "tempoSpinner", 11}};
+    for (const auto& entry : fonts) {
+        entry.control->setObjectName(QString::fromLatin1(entry.name));
+        entry.control->setFont(ControlFont(entry.fontHeight));
+    }
+
+    // Labels take their width from their text.
+    soundListHeading->SetBounds(26, 16, 108, 16);
+    soundNameHeading->SetBounds(170, 16, 68, 16);
+    tempoHeading->SetBounds(168, 86, 32, 16);
+    readout->SetBounds(174, 150, 34, 16);
+
+    Place(soundList, 24, 40, 121, 185);
+    soundList->Items().Add("PC hangszóró");
+    soundList->SetHint(listHint);
+    soundList->setPalette(WithBase(soundList, QPalette::Base));
+
+    Place(soundNameField, 168, 40, 129, 28);
+    soundNameField->SetReadOnly(true);
+    soundNameField->setFocusPolicy(Qt::ClickFocus); // no tab stop
+    soundNameField->setPalette(WithBase(soundNameField, QPalette::Midlight));
+
+    Place(testButton, 320, 40, 92, 28);
+
+    Place(tempoField, 168, 108, 49, 32);
+    tempoField->setPalette(WithBase(tempoField, QPalette::Base));
+
+    Place(tempoSpinner, 217, 108, 24, 32);
+    tempoSpinner->SetRange(20, 400);
+    tempoSpinner->SetIncrement(10);
+    tempoSpinner->SetPosition(20); // no field bound yet: nothing is written
+    tempoSpinner->SetAssociate(tempoField);
+
+    Place(startButton, 320, 112, 92, 28);
+    Place(stopButton, 320, 152, 92, 28);
+    Place(exitButton, 320, 192, 92, 28);
+
+    SetTabOrder({startButton, stopButton, exitButton, soundList, soundNameField, testButton,
+                 tempoField, tempoSpinner});
+    SetActiveControl(testButton);
+    UpdateScrollRange();
+}
+
+void MainWindow::BindHandlers() {
+    startButton->OnClick = [this] { StartClicked(); };
+    exitButton->OnClick = [this] { ExitClicked(); };
+    stopButton->OnClick = [this] { StopClicked(); };
+    soundList->OnClick = [this] { SoundListClicked(); };
+    testButton->OnClick = [this] { TestClicked(); };
+    OnShow = [this] { Showing(); };
+    OnCloseQuery = [this](bool& canClose) { CloseRequested(canClose); };
+    tempoField->OnChange = [this] { TempoChanged(); };
+}
+
+// Start-up, before the window exists on the screen. A failure (a list entry refused, Wav.dat
+// unreadable) ends it at that step; the window is shown and used all the same.
+void MainWindow::StartUp() {
+    state_.ProgramDir = programDirOverride_.empty() ? ProgramDir() : programDirOverride_;
+    state_.StopRequested = false;
+    state_.BeatCount = 0;
+    SetBorderIcons(BorderIcons() & ~biMaximize);
+    state_.ClickImage = EmbeddedClickImage().data();
+    InitialTempo(state_);
+    state_.BeepSelected = false;
+    state_.StartingUp = true;
+    tempoField->SetText(FormatTempo(state_.Tempo));
+    readout->SetCaption("");
+    soundList->Items().Clear();
+    BuildSoundList(state_, [this](const std::string& entry) { soundList->Items().Add(entry); });
+    ReadSettingsFile(*this, state_);
+    DeriveBeatSource(state_, soundNameField->Text());
+    tempoField->SetText(FormatTempo(state_.Tempo));
+    // The restored sound is decoded now, so the first beat of a run costs no file access.
+    if (seams_.sound && !state_.BeepSelected && !state_.SoundFileName.empty())
+        seams_.sound->Preload(state_.SoundFileName);
+}
+
+void MainWindow::StartClicked() {
+    RunBeats(state_, seams_, *this);
+}
+
+void MainWindow::ExitClicked() {
+    Close();
+}
+
+void MainWindow::StopClicked() {
+    state_.StopRequested = true;
+    exitButton->SetFocus();
+}
+
+// A click in the sound list asks a run under way to stop after its current beat, takes the
+// highlighted entry as the chosen sound and presses Test, which sounds it.
+void MainWindow::SoundListClicked() {
+    state_.StopRequested = true;
+    readout->SetCaption("");
+    soundNameField->SetText(soundList->Items()[soundList->ItemIndex()]);
+    BeepFromSoundName(state_, soundNameField->Text());
+    testButton->Click();
+}
+
+// Test sounds the chosen sound's name (not the list's highlight) once, at once. It leaves
+// StopRequested and BeepSelected alone, so a run goes on and this beat is not counted.
+void MainWindow::TestClicked() {
+    SoundFileFromSoundName(state_, soundNameField->Text());
+    readout->SetCaption("");
+    if (seams_.clock)
+        SoundOneBeat(seams_.clock->Counter());
+    startButton->SetFocus();
+}
+
+void MainWindow::Showing() {
+    tempoField->SetText(FormatTempo(state_.Tempo));
+    state_.StartingUp = false;
+    if (soundList->ItemIndex() > 0)
+        return;
+    soundList->SetFocus();
+    soundList->SetItemIndex(1);
+    soundList->SetItemIndex(0);
+    testButton->SetFocus();
+}
+
+// Every way of closing comes here. A failed write of Wav.dat throws: the close is abandoned and
+// the window stays.
+void MainWindow::CloseRequested(bool& canClose) {
+    state_.StopRequested = true;
+    WriteSettingsFile(soundNameField->Text(), state_);
+    canClose = true;
+}
+
+void MainWindow::TempoChanged() {
+    state_.StopRequested = true;
+    if (state_.StartingUp)
+        return;
+    startButton->SetFocus();
+    readout->SetCaption("");
+}
+
+std::string MainWindow::TempoText() {
+    return tempoField->Text();
+}
+
+void MainWindow::SetReadout(const std::string& text) {
+    readout->SetCaption(text);
+}
+
+void MainWindow::FocusStopButton() {
+    stopButton->SetFocus();
+}
+
+void MainWindow::SoundOneBeat(std::int64_t beatReading) {
+    if (seams_.sound)
+        tambrix::SoundOneBeat(state_, *seams_.sound, beatReading);
+}
+
+std::string MainWindow::FirstListEntryText() {
+    return soundList->Items()[0];
+}
+
+void MainWindow::SetSoundName(const std::string& name) {
+    soundNameField->SetText(name);
+}
+
+void MainWindow::SetTempoText(const std::string& text) {
+    tempoField->SetText(text);
+}
+
+void MainWindow::RestoreSelectionByName(const std::string& name) {
+    const int index = soundList->Items().IndexOf(name);
+    if (index >= 0)
+        soundList->SetItemIndex(index);
+}
+
+// The readout follows the user's regional settings, read again whenever they change.
+void MainWindow::changeEvent(QEvent* event) {
+    TForm::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange)
+        ReloadDecimalSeparator();
+}
+
+} // namespace tambrix

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "engine/MetronomeState.h"
+#include "engine/RunHooks.h"
+#include "platform/Seams.h"
+#include "platform/TButton.h"
+#include "platform/TEdit.h"
+#include "platform/TForm.h"
+#include "platform/TLabel.h"
+#include "platform/TListBox.h"
+#include "platform/TUpDown.h"
+#include "settings/SettingsFile.h"
+
+#include <QIcon>
+#include <cstdint>
+#include <string>
+
+namespace tambrix {
+
+// The web address that ends the window's title.
+inline constexpr const char* kMakerAddress = "www.tambrix.example";
+// The window's title.
+std::string MainWindowCaption();
+// The program's icon, 32 x 32, compiled into the executable.
+QIcon ProgramIcon();
+
+// The main window. It owns the run-time state and hands it to the subsystems; its handlers are
+// thin and do the work that touches the controls (the focus, a nested click) themselves.
+// Creating the window lays out the controls and then runs StartUp; Show() (through
+// Application::Run) runs Showing before the window appears.
+class MainWindow : public TForm, public RunHooks, public SettingsView {
+public:
+    // `programDir` stands in for the executable's folder when it is not empty (tests run the
+    // window on a folder of their own).
+    explicit MainWindow(const Seams& seams, std::string programDir = {});
+
+    MetronomeState& State() { return state_; }
+
+    // The controls, in the order of their declaration.
+    TButton* startButton;
+    TLabel* readout; // the measured tempo of the last run
+    TButton* stopButton;
+    TButton* exitButton;
+    TListBox* soundList;   // the beat sounds
+    TEdit* soundNameField; // the chosen sound's name, read-only
+    TButton* testButton;   // sounds one beat of the chosen sound
+    TEdit* tempoField;     // the tempo, beats per minute
+    TUpDown* tempoSpinner; // steps the tempo field
+    TLabel* soundListHeading;
+    TLabel* soundNameHeading;
+    TLabel* tempoHeading;
+
+    // The handlers.
+    void StartUp();
+    void StartClicked();
+    void ExitClicked();
+    void StopClicked();
+    void SoundListClicked();
+    void TestClicked();
+    void Showing();
+    void CloseRequested(bool& canClose);
+    void TempoChanged();
+
+    // What a run needs of the window.
+    std::string TempoText() override;
+    void SetReadout(const std::string& text) override;
+    void FocusStopButton() override;
+    void SoundOneBeat(std::int64_t beatReading) override;
+
+    // What reading the settings needs of the window.
+    std::string FirstListEntryText() override;
+    void SetSoundName(const std::string& name) override;
+    void SetTempoText(const std::string& text) override;
+    void RestoreSelectionByName(const std::string& name) override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void CreateControls();
+    void BindHandlers();
+
+    MetronomeState state_;
+    Seams seams_;
+    std::string programDirOverride_;
+};
+
+} // namespace tambrix
