@@ -5,7 +5,7 @@
 //
 // The knock is a sine whose pitch falls from 280 Hz towards 200 Hz while an exponential
 // envelope decays; a cosine taper brings it to rest, and the last 40 samples are silence (128).
-// The program checks the shape it produced and fails rather than write a wrong image.
+// tests/click_test.cpp checks the shape of the image that the program carries.
 
 #include "resources/RiffBytes.h"
 
@@ -65,30 +65,6 @@ bool Check(bool condition, const char* what) {
     return condition;
 }
 
-bool ShapeIsRight(const std::vector<std::uint8_t>& s) {
-    int high = 0, low = 0, settled = 0;
-    for (int n = 0; n < kSamples; ++n) {
-        if (s[n] > s[high])
-            high = n;
-        if (s[n] < s[low])
-            low = n;
-        if (std::abs(int(s[n]) - 128) > 2)
-            settled = n + 1;
-    }
-    const double ms = 1000.0 / kRate;
-    std::fprintf(stderr,
-                 "make_click: first %d, highest %d at %.2f ms, lowest %d at %.2f ms, within 2 of "
-                 "128 from %.1f ms\n",
-                 s[0], s[high], high * ms, s[low], low * ms, settled * ms);
-    bool ok = Check(s[0] == 178, "the first sample must be 178");
-    ok &= Check(s[high] == 206 && std::abs(high * ms - 0.5) < 0.1,
-                "the highest sample must be 206 at about 0.5 ms");
-    ok &= Check(s[low] == 60 && std::abs(low * ms - 2.3) < 0.15,
-                "the lowest sample must be 60 at about 2.3 ms");
-    ok &= Check(std::abs(settled * ms - 33.0) < 1.5, "the knock must come to rest at about 33 ms");
-    return ok;
-}
-
 using tambrix::riff::Put16;
 using tambrix::riff::Put32;
 using tambrix::riff::PutTag;
@@ -118,8 +94,6 @@ std::vector<std::uint8_t> Image(const std::vector<std::uint8_t>& samples) {
 int main(int argc, char** argv) {
     const char* path = argc > 1 ? argv[1] : "click.wav";
     const auto samples = Samples();
-    if (!ShapeIsRight(samples))
-        return 1;
     const auto image = Image(samples);
     if (!Check(image.size() == 870, "the image must be 870 bytes"))
         return 1;

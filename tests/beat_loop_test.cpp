@@ -1,3 +1,7 @@
+// The beat loop alone, on the virtual clock with a scripted pump and a stand-in window: the exact
+// beats, readings and readout of every way a run ends. This level proves the beat rules (a stop
+// in the coarse wait gives one more beat, in the poll two); keys_test and lifecycle_test show the
+// same rules reached through the real window's controls, window_e2e through the real program.
 #include "engine/BeatLoop.h"
 #include "engine/MetronomeState.h"
 #include "engine/Tempo.h"

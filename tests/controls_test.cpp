@@ -1,5 +1,7 @@
 // The window-library stand-in: the event rules of the edit field, the list box, the spinner and
-// the button, the focus rule, the close path and the error report, on real Qt widgets.
+// the button, the focus rule, the close path and the error report, on real Qt widgets. This
+// level proves each control's own rule (e.g. the spinner's write when its window is made), with
+// no main window; the window's tests rely on these rules and prove how the window uses them.
 #include "platform/Application.h"
 #include "platform/Errors.h"
 #include "platform/TButton.h"

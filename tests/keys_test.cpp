@@ -1,5 +1,7 @@
 // The main window's keyboard: accelerators, Enter and Escape, Tab order, arrow keys on buttons
-// and the spinner's keys, and Start and Stop driving a run.
+// and the spinner's keys, and Start and Stop driving a run. This level proves that the keys and
+// buttons reach the run's rules (beat_loop_test proves the rules themselves); Exit during a run
+// is proved here for the message loop's end, in lifecycle_test for the settings written.
 #include "engine/MetronomeState.h"
 #include "platform/Application.h"
 #include "platform/Locale.h"
@@ -174,8 +176,7 @@ TEST_F(KeysTest, StartRunsTheBeatLoopUntilStopAndShowsTheMeasuredTempo) {
     EXPECT_EQ(sound.Count(), 3u);
     EXPECT_EQ(State().BeatCount, 3);
     EXPECT_EQ(State().Tempo, 120);
-    const std::string readout = form->readout->Caption();
-    EXPECT_TRUE(readout == "120,0" || readout == "119,9") << readout;
+    EXPECT_EQ(form->readout->Caption(), "120,0");
     EXPECT_EQ(Focused(), "exitButton");
 }
 

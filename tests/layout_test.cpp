@@ -1,5 +1,6 @@
 // The main window's layout: every control's kind, place, size, text, font, colour and tab
-// settings, the window's own settings, and the order of its creation and showing events.
+// settings, the window's own settings, and the order of its creation and showing events. The
+// spinner's first write is proved here only for its place in the showing order.
 #include "engine/MetronomeState.h"
 #include "platform/Application.h"
 #include "platform/Errors.h"

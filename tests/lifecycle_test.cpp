@@ -1,6 +1,9 @@
 // The whole window from start-up to the end of the program: what StartUp and Showing leave
 // behind for each kind of Wav.dat, typing into the tempo field, ending a run, and every way of
 // closing, idle and during a run, with the settings written once and their failures reported.
+// This level proves what the whole window leaves behind (texts, focus, Wav.dat); the spinner's
+// first write is proved on its own in controls_test and in the showing order in layout_test, the
+// beat-exact end of a run in beat_loop_test, and the program's own end in program_e2e.
 #include "engine/MetronomeState.h"
 #include "engine/Tempo.h"
 #include "platform/Application.h"

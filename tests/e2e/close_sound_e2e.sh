@@ -3,7 +3,8 @@
 # sound going to a private PulseAudio null sink whose monitor is recorded. At 30 per minute (wide
 # margins for a loaded machine) with a WAV file as the beat, a close early in an interval (the Exit button, handled in the coarse wait)
 # lets one more beat sound, a close late in it (SIGTERM during the poll) two more; the recording
-# must hold every one of them, the last included, and the program must end soon after it.
+# must hold every one of them, the last included, and the program must end soon after it. This
+# level proves that the beats the beat loop counts are heard; beat_loop_test proves the count.
 #
 # Usage: close_sound_e2e.sh <tambrix executable> <Hangok folder> <bench_recording_onsets>
 # Exit code 77 (skipped) only when no virtual display can be started.

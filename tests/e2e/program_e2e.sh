@@ -5,7 +5,8 @@
 # readout is checked too), after SIGTERM during a run and SIGHUP or
 # SIGINT while idle, after a sound chosen in the list and the window manager's close, and after
 # a close that cannot write the file (the error box, the window stays, a later close succeeds).
-# Every case checks the file byte for byte and the program's exit status.
+# Every case checks the file byte for byte and the program's exit status. This level proves that
+# the real program ends and saves as the window's tests say, not the beat-exact rules of a run.
 #
 # Usage: program_e2e.sh <tambrix executable> <Hangok folder of the build> [read_readout helper]
 #                       [close_window helper]
