@@ -12,6 +12,8 @@ popup_times="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=xvfb.sh
 source "$here/xvfb.sh"
+# shellcheck source=window_input.sh
+source "$here/window_input.sh"
 
 for tool in xdotool convert import; do
     command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
@@ -41,14 +43,10 @@ echo "$geometry"
 grep -q "Position: 193,110" <<<"$geometry" || fail "window not at 193,110"
 grep -q "Geometry: 444x278" <<<"$geometry" || fail "window not 444x278"
 
-# Dark pixels in the readout's area (client 174,150; room for "120.0" and more).
+# Dark pixels in the readout's area (room for "120.0" and more).
 readout_ink() {
-    import -window "$window" -crop 60x16+174+150 +repage "$work/readout.png" 2>/dev/null
+    import -window "$window" -crop "60x16+$READOUT_X+$READOUT_Y" +repage "$work/readout.png" 2>/dev/null
     convert "$work/readout.png" -colorspace Gray -threshold 50% -negate -format '%[fx:mean*w*h]' info:
-}
-# Client coordinates of a button's centre.
-click_at() {
-    xdotool mousemove --window "$window" "$1" "$2" click 1
 }
 
 # The list's hint: it shows once the pointer has rested over the list for 500 ms, stays 2500 ms,
@@ -58,14 +56,14 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 "$popup_times" 9 >"$work/popups.log" &
 watcher=$!
 for _ in $(seq 50); do grep -q ready "$work/popups.log" && break; sleep 0.1; done
-xdotool mousemove --window "$window" 60 60
+xdotool mousemove --window "$window" "$LIST_X" "$LIST_Y"
 rested=$(now_ms)
 sleep 3.5
-xdotool mousemove --window "$window" 300 30
+xdotool mousemove --window "$window" 300 30 # off the list, over no control
 sleep 0.3
-xdotool mousemove --window "$window" 60 60
+xdotool mousemove --window "$window" "$LIST_X" "$LIST_Y"
 sleep 1.2
-xdotool mousemove --window "$window" 366 206 # over the Exit button
+xdotool mousemove --window "$window" "$EXIT_X" "$EXIT_Y"
 left=$(now_ms)
 sleep 1.5
 kill "$watcher" 2>/dev/null || true
@@ -88,12 +86,12 @@ before=$(readout_ink)
 
 # 120 per minute: three steps of the spinner's upper arrow from the start-up tempo 90.
 for _ in 1 2 3; do
-    click_at 229 116
+    click_at "$SPIN_UP_X" "$SPIN_UP_Y"
     sleep 0.1
 done
-click_at 366 126 # Start
+click_at "$START_X" "$START_Y"
 sleep 1.3
-click_at 366 166 # Stop
+click_at "$STOP_X" "$STOP_Y"
 sleep 1.2
 
 after=$(readout_ink)
@@ -101,14 +99,15 @@ after=$(readout_ink)
 
 # Which tempo does it show? Read off the screen by matching rendered captions.
 import -window "$window" "$work/window.png" 2>/dev/null
-shown=$("$read_readout" "$work/window.png" 174 150 2>/dev/null) ||
+shown=$("$read_readout" "$work/window.png" "$READOUT_X" "$READOUT_Y" 2>/dev/null) ||
     fail "the readout shows no tempo"
-# A run keeps 120 per minute or, with whatever lateness the machine adds, a little less.
-awk -v t="$shown" 'BEGIN { exit !(t > 0 && t <= 120.0) }' ||
+# A run keeps 120 per minute or, with the lateness a loaded machine adds to its three beats, a
+# little less; the start-up tempo (90) or a readout of another run is far below.
+awk -v t="$shown" 'BEGIN { exit !(t >= 110.0 && t <= 120.0) }' ||
     fail "the readout shows $shown, not the tempo of a run at 120 per minute"
 echo "readout: $shown"
 
-click_at 366 206 # Exit
+click_at "$EXIT_X" "$EXIT_Y"
 wait_for_end 5 || fail "the program did not end after Exit"
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 echo "PASS"

@@ -8,6 +8,8 @@ readonly START_X=366 START_Y=126 STOP_X=366 STOP_Y=166 EXIT_X=366 EXIT_Y=206
 readonly TEMPO_X=212 TEMPO_Y=124
 # The readout's top left corner, where read_readout looks for the caption.
 readonly READOUT_X=174 READOUT_Y=150
+# The spinner's upper arrow, and a point inside the sound list.
+readonly SPIN_UP_X=229 SPIN_UP_Y=116 LIST_X=60 LIST_Y=60
 
 click_at() {
     xdotool mousemove --window "$window" "$1" "$2" click 1
