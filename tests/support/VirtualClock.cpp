@@ -20,15 +20,12 @@ std::int64_t VirtualClock::CountsIn(double seconds) const {
 }
 
 std::int64_t VirtualClock::Counter() {
-    ++counterReadings_;
-    if (!frozen_)
-        frozenReading_ = CounterAt(now_);
+    const std::int64_t reading = CounterAt(now_);
     now_ += step_;
-    return frozenReading_;
+    return reading;
 }
 
 std::uint32_t VirtualClock::TickCount() {
-    ++tickReadings_;
     const auto ticks =
         static_cast<std::uint32_t>(tickBase_ + static_cast<std::uint64_t>(now_ / 1'000'000));
     now_ += step_;

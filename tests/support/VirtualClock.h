@@ -12,7 +12,7 @@ namespace tambrix::test {
 //
 // The counter runs at `frequency` counts per second. CounterFrequency() reports that rate; it can
 // be made to report 0 (a machine without a high-resolution counter) while the counter keeps
-// running, or the counter can be frozen, so both floating-point failures can be reached.
+// running.
 // The tick count is `tickBase` + whole milliseconds of virtual time, wrapping at 2^32.
 class VirtualClock : public Clock {
 public:
@@ -34,18 +34,13 @@ public:
 
     // Moves virtual time forward, e.g. for a handler that keeps the thread busy.
     void Advance(std::int64_t nanos) { now_ += nanos; }
-    void SetStep(std::int64_t stepNanos) { step_ = stepNanos; }
     // Sets the counter's rate and what CounterFrequency() reports.
     void SetFrequency(std::int64_t frequency);
     // Makes CounterFrequency() report `frequency` while the counter keeps its rate.
     void SetReportedFrequency(std::int64_t frequency) { reportedFrequency_ = frequency; }
-    // A frozen counter always returns the same reading (time still advances).
-    void SetCounterFrozen(bool frozen) { frozen_ = frozen; }
     // The tick count at virtual time 0; e.g. 0xFFFFFF00 puts the wrap 256 ms ahead.
     void SetTickBase(std::uint32_t base) { tickBase_ = base; }
 
-    std::int64_t CounterReadings() const { return counterReadings_; }
-    std::int64_t TickReadings() const { return tickReadings_; }
 
 private:
     std::int64_t now_ = 0;
@@ -53,10 +48,6 @@ private:
     std::int64_t rate_;
     std::int64_t reportedFrequency_;
     std::uint32_t tickBase_ = 0;
-    bool frozen_ = false;
-    std::int64_t frozenReading_ = 0;
-    std::int64_t counterReadings_ = 0;
-    std::int64_t tickReadings_ = 0;
 };
 
 } // namespace tambrix::test
