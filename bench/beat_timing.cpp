@@ -392,7 +392,7 @@ int main(int argc, char** argv) {
             TimedPump pump(clock, state, r.start + std::int64_t(o.seconds * frequency));
             r.before = service->Stats();
             const std::uintmax_t logFrom = LogSize(o.pulseLog);
-            RunBeats(state, Seams{&clock, &pump, service.get()}, hooks);
+            RunBeats(state, Seams{&clock, &pump, service.get()}, hooks, ".");
             r.end = clock.Counter();
             Sleep(1.5); // the last beat is heard; a gap between runs
             r.after = service->Stats();

@@ -57,7 +57,7 @@ void RunAt(int tempo, double seconds) {
     const auto frequency = clock.CounterFrequency();
     RecordingWindow window(state, tempo, static_cast<std::int64_t>(seconds * frequency));
 
-    RunBeats(state, seams, window);
+    RunBeats(state, seams, window, ".");
 
     // Each beat is timed from the one before it, so its deviation is its interval minus the period.
     const long double period = state.BeatPeriod;

@@ -2,7 +2,6 @@
 
 #include "engine/Tempo.h"
 #include "platform/Errors.h"
-#include "platform/Locale.h"
 
 #include <algorithm>
 #include <charconv>
@@ -156,7 +155,8 @@ std::string FormatReadout(long double tempo, std::string_view separator) {
     return readout;
 }
 
-void RunBeats(MetronomeState& state, const Seams& seams, RunHooks& hooks) {
+void RunBeats(MetronomeState& state, const Seams& seams, RunHooks& hooks,
+              const std::string& decimalSeparator) {
     Clock& clock = *seams.clock;
 
     state.CounterFrequency = clock.CounterFrequency();
@@ -188,7 +188,7 @@ void RunBeats(MetronomeState& state, const Seams& seams, RunHooks& hooks) {
     state.RunEnd = state.LastBeat;
     const long double tempo =
         MeasuredTempo(state.RunStart, state.RunEnd, state.CounterFrequency, state.BeatCount);
-    hooks.SetReadout(FormatReadout(tempo, DecimalSeparator()));
+    hooks.SetReadout(FormatReadout(tempo, decimalSeparator));
 }
 
 } // namespace tambrix

@@ -10,11 +10,13 @@
 
 namespace tambrix {
 
-// A whole run of the metronome: set-up, beats until a stop is requested, then the readout.
-// Returns when the run has ended. Other handlers run inside it, through the coarse wait.
+// A whole run of the metronome: set-up, beats until a stop is requested, then the readout with
+// `decimalSeparator` (read as the run ends, so a change of the user's settings during the run
+// shows). Returns when the run has ended. Other handlers run inside it, through the coarse wait.
 // A counter frequency of 0 raises EZeroDivide (or EInvalidOp when the counter did not move) at
 // the first poll, after the first coarse wait and before any beat.
-void RunBeats(MetronomeState& state, const Seams& seams, RunHooks& hooks);
+void RunBeats(MetronomeState& state, const Seams& seams, RunHooks& hooks,
+              const std::string& decimalSeparator);
 
 // Services the window's events until `milliseconds` of the tick count have passed. A wait of 0
 // services nothing. The comparison holds across the tick count's wrap at 2^32 (waits below 2^31).

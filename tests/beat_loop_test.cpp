@@ -6,7 +6,6 @@
 #include "engine/MetronomeState.h"
 #include "engine/Tempo.h"
 #include "platform/Errors.h"
-#include "platform/Locale.h"
 #include "tests/support/CLocale.h"
 #include "tests/support/RecordingSound.h"
 #include "tests/support/ScriptedPump.h"
@@ -49,13 +48,9 @@ private:
 
 class BeatLoopTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        InitialTempo(state);
-        SetDecimalSeparator(".");
-    }
-    void TearDown() override { ReloadDecimalSeparator(); }
+    void SetUp() override { InitialTempo(state); }
 
-    void Run() { RunBeats(state, seams, window); }
+    void Run() { RunBeats(state, seams, window, separator); }
     void StopAt(std::int64_t nanos) {
         pump.At(nanos, [this] { state.StopRequested = true; });
     }
@@ -67,6 +62,7 @@ protected:
     Seams seams{&clock, &pump, &sound};
     MetronomeState state;
     FakeWindow window{sound};
+    std::string separator = ".";
 };
 
 // At 120 per minute the coarse wait is 250 ms, the poll the other 250 ms of each beat. A stop
@@ -112,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(At120, StopDuringARun,
 TEST_F(BeatLoopTest, ReadoutUsesTheLocalesSeparatorUnderACommaCLocale) {
     const test::CLocale hungarian("hu_HU.UTF-8");
     ASSERT_TRUE(hungarian.Active()) << "hu_HU.UTF-8 is not installed (scripts/install-deps.sh)";
-    SetDecimalSeparator(",");
+    separator = ",";
     StopAt(100 * kMs);
     Run();
     EXPECT_EQ(window.readouts.back(), "120,0");
@@ -218,7 +214,7 @@ TEST_F(BeatLoopTest, ZeroCounterFrequencyFailsAtTheFirstPoll) {
 
         std::string caught;
         try {
-            RunBeats(fresh, brokenSeams, brokenWindow);
+            RunBeats(fresh, brokenSeams, brokenWindow, ".");
         } catch (const EZeroDivide& error) {
             EXPECT_TRUE(c.counterMoves);
             caught = error.what();

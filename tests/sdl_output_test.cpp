@@ -103,7 +103,7 @@ TEST(SdlOutput, StartWritesTheClickAtEveryBeatThroughTheDiskDriver) {
             std::chrono::milliseconds(300)); // the device runs before a beat
 
         Hooks hooks(state, *service, "240", 3);
-        RunBeats(state, Seams{&clock, &pump, service.get()}, hooks);
+        RunBeats(state, Seams{&clock, &pump, service.get()}, hooks, ".");
         readings = hooks.readings;
         std::this_thread::sleep_for(std::chrono::milliseconds(400)); // the last click is written
     }

@@ -162,7 +162,7 @@ void MainWindow::StartUp() {
 }
 
 void MainWindow::StartClicked() {
-    RunBeats(state_, seams_, *this);
+    RunBeats(state_, seams_, *this, DecimalSeparator());
 }
 
 void MainWindow::ExitClicked() {
