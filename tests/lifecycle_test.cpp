@@ -110,8 +110,8 @@ TEST_F(Lifecycle, StartUpSettlesTextsSelectionAndFocusBeforeTheWindowAppears) {
         const char* what;
         const char* line1; // nullptr: no Wav.dat
         const char* line2;
-        const char* edit1;
-        const char* edit2;
+        const char* soundName;
+        const char* tempoText;
         const char* selected;
         const char* soundFile; // relative to the program's folder; "" is the embedded click
         bool speaker;
@@ -156,10 +156,10 @@ TEST_F(Lifecycle, StartUpSettlesTextsSelectionAndFocusBeforeTheWindowAppears) {
         form->Show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
 
-        EXPECT_EQ(form->soundNameField->Text(), resolve(c.edit1));
-        EXPECT_EQ(form->tempoField->Text(), c.edit2);
+        EXPECT_EQ(form->soundNameField->Text(), resolve(c.soundName));
+        EXPECT_EQ(form->tempoField->Text(), c.tempoText);
         // The spinner wrote its 20 while the window was being shown; Showing put the tempo back.
-        EXPECT_EQ(fieldChanges, (std::vector<std::string>{"20", c.edit2}));
+        EXPECT_EQ(fieldChanges, (std::vector<std::string>{"20", c.tempoText}));
         EXPECT_EQ(SelectedEntry(), resolve(c.selected));
         EXPECT_EQ(rows, (c.reselectsFirst ? std::vector<int>{1, 0} : std::vector<int>{}));
         EXPECT_EQ(Focused(), "testButton");
@@ -169,7 +169,7 @@ TEST_F(Lifecycle, StartUpSettlesTextsSelectionAndFocusBeforeTheWindowAppears) {
 
         EXPECT_FALSE(State().StartingUp);
         EXPECT_TRUE(State().StopRequested);
-        EXPECT_EQ(State().Tempo, std::stoi(c.edit2));
+        EXPECT_EQ(State().Tempo, std::stoi(c.tempoText));
         EXPECT_EQ(State().BeatPeriod, PeriodFromTempo(State().Tempo));
         EXPECT_EQ(State().BeepSelected, c.speaker);
         const std::string soundFile = resolve(c.soundFile);
@@ -201,7 +201,7 @@ TEST_F(Lifecycle, AWavDatThatCannotBeReadIsReportedAndTheWindowStartsUsable) {
     form->Show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
 
-    // StartUp ended at the opening: the layout's "Edit1", the start tempo, the folder's
+    // StartUp ended at the opening: the field's initial text "Edit1", the start tempo, the folder's
     // search pattern as the beat source.
     EXPECT_EQ(form->soundNameField->Text(), "Edit1");
     EXPECT_EQ(form->tempoField->Text(), "90");

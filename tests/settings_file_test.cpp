@@ -77,11 +77,11 @@ public:
     std::string FirstListEntryText() override { return "Alapértelmezett"; }
     void SetSoundName(const std::string& text) override {
         steps.push_back("soundNameField");
-        edit1 = text;
+        soundName = text;
     }
     void SetTempoText(const std::string& text) override {
         steps.push_back("tempoField");
-        edit2 = text;
+        tempoText = text;
         tempoWhenEdit2 = state_.Tempo;
     }
     void RestoreSelectionByName(const std::string& name) override {
@@ -91,7 +91,7 @@ public:
     }
 
     std::vector<std::string> steps;
-    std::optional<std::string> edit1, edit2, restored;
+    std::optional<std::string> soundName, tempoText, restored;
     std::int32_t tempoWhenEdit2 = 0, tempoWhenRestored = 0;
 
 private:
@@ -222,8 +222,8 @@ TEST_F(SettingsFileTest, WritesTheDocumentedBytesAndReadsThemBack) {
 
         FakeView reader(state);
         ReadSettingsFile(reader, state);
-        EXPECT_EQ(reader.edit1, c.name);
-        EXPECT_EQ(reader.edit2, FormatTempo(c.tempo));
+        EXPECT_EQ(reader.soundName, c.name);
+        EXPECT_EQ(reader.tempoText, FormatTempo(c.tempo));
         EXPECT_EQ(state.Tempo, c.tempo);
     }
     EXPECT_EQ(FolderEntries(dir.Folder()), std::vector<std::string>{"Wav.dat"});
@@ -279,7 +279,7 @@ TEST_F(SettingsFileTest, EveryNameRoundTripsWithTheBytesItIsStoredAs) {
 
         FakeView reader(state);
         ReadSettingsFile(reader, state);
-        EXPECT_EQ(reader.edit1, c.name) << Shown(reader.edit1.value_or("(none)"));
+        EXPECT_EQ(reader.soundName, c.name) << Shown(reader.soundName.value_or("(none)"));
         EXPECT_EQ(reader.restored, c.name);
     }
 }
@@ -314,7 +314,7 @@ TEST_F(SettingsFileTest, ReaderRulesAndTheSettingsRule) {
     const struct {
         const char* what;
         std::string bytes;
-        std::string edit1, edit2;
+        std::string soundName, tempoText;
         std::int32_t tempo;
         bool tempoError;
         double period;
@@ -349,9 +349,9 @@ TEST_F(SettingsFileTest, ReaderRulesAndTheSettingsRule) {
 
         EXPECT_EQ(reader.steps,
                   (std::vector<std::string>{"soundNameField", "tempoField", "Restore"}));
-        EXPECT_EQ(reader.edit1, c.edit1);
-        EXPECT_EQ(reader.edit2, c.edit2);
-        EXPECT_EQ(reader.restored, c.edit1);
+        EXPECT_EQ(reader.soundName, c.soundName);
+        EXPECT_EQ(reader.tempoText, c.tempoText);
+        EXPECT_EQ(reader.restored, c.soundName);
         EXPECT_EQ(reader.tempoWhenEdit2, 90); // the rule follows the reading
         EXPECT_EQ(reader.tempoWhenRestored, c.tempo);
         EXPECT_EQ(fresh.Tempo, c.tempo);
@@ -403,7 +403,7 @@ TEST_F(SettingsFileTest, NoRegularFileReadsAsNoFile) {
         FakeView reader(fresh);
         ReadSettingsFile(reader, fresh);
         EXPECT_EQ(reader.steps, std::vector<std::string>{"soundNameField"});
-        EXPECT_EQ(reader.edit1, "Alapértelmezett");
+        EXPECT_EQ(reader.soundName, "Alapértelmezett");
         EXPECT_EQ(fresh.Tempo, 90);
         EXPECT_EQ(fresh.BeatPeriod, PeriodFromTempo(90));
     }
@@ -441,7 +441,7 @@ TEST_F(SettingsFileTest, ReadOnlyWavDatIsNeverReplaced) {
     // Start-up reads it normally.
     ASSERT_EQ(::chmod(WavDat().c_str(), 0444), 0);
     ReadSettingsFile(view, state);
-    EXPECT_EQ(view.edit1, "Alapértelmezett");
+    EXPECT_EQ(view.soundName, "Alapértelmezett");
     // Once it may be written again, the next close succeeds.
     ASSERT_EQ(::chmod(WavDat().c_str(), 0644), 0);
     WriteSettingsFile("PC hangszóró", state);
@@ -488,7 +488,7 @@ TEST_F(SettingsFileTest, MissingFolderReportsInvalidFilename) {
                          "Invalid filename");
         FakeView reader(state);
         ReadSettingsFile(reader, state); // no file there: the list's first entry
-        EXPECT_EQ(reader.edit1, "Alapértelmezett");
+        EXPECT_EQ(reader.soundName, "Alapértelmezett");
     }
     EXPECT_EQ(FolderEntries(dir.Folder()), std::vector<std::string>{"plain"});
 }

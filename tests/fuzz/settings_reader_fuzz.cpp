@@ -52,10 +52,10 @@ SettingsLines ReferenceSplit(std::string_view bytes) {
 class RecordingView : public SettingsView {
 public:
     std::string FirstListEntryText() override { return "Alapértelmezett"; }
-    void SetSoundName(const std::string& text) override { edit1 = text; }
-    void SetTempoText(const std::string& text) override { edit2 = text; }
+    void SetSoundName(const std::string& text) override { soundName = text; }
+    void SetTempoText(const std::string& text) override { tempoText = text; }
     void RestoreSelectionByName(const std::string& name) override { restored = name; }
-    std::string edit1, edit2, restored;
+    std::string soundName, tempoText, restored;
 };
 
 std::string g_folder; // ends in '/'
@@ -126,21 +126,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     RecordingView view;
     ReadSettingsFile(view, state);
-    Check(view.edit1 == DecodeSettingsLine(expected.first), "soundNameField differs");
-    Check(view.edit2 == DecodeSettingsLine(expected.second), "tempoField differs");
-    Check(view.restored == view.edit1, "restored another name");
-    const ParsedTempo parsed = ParseTempo(view.edit2);
+    Check(view.soundName == DecodeSettingsLine(expected.first), "the sound name differs");
+    Check(view.tempoText == DecodeSettingsLine(expected.second), "the tempo text differs");
+    Check(view.restored == view.soundName, "restored another name");
+    const ParsedTempo parsed = ParseTempo(view.tempoText);
     Check(state.Tempo == parsed.value && state.TempoError == parsed.errorPosition,
           "settings rule not applied");
 
-    WriteSettingsFile(view.edit1, state);
+    WriteSettingsFile(view.soundName, state);
     RecordingView again;
     MetronomeState next;
     next.ProgramDir = g_folder;
     InitialTempo(next);
     ReadSettingsFile(again, next);
-    Check(again.edit1 == view.edit1, "the name changed on its way through the file");
-    Check(again.edit2 == FormatTempo(state.Tempo), "the tempo changed on its way through the file");
+    Check(again.soundName == view.soundName, "the name changed on its way through the file");
+    Check(again.tempoText == FormatTempo(state.Tempo), "the tempo changed on its way through the file");
     Check(next.Tempo == state.Tempo, "the tempo reads back differently");
     return 0;
 }
