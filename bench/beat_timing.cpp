@@ -16,7 +16,7 @@
 #include "engine/RunHooks.h"
 #include "engine/Tempo.h"
 #include "platform/SoundService.h"
-#include "platform/SteadyClock.h"
+#include "platform/core/SteadyClock.h"
 #include "sound/BeatOutput.h"
 #include "sound/EmbeddedClick.h"
 

@@ -4,7 +4,7 @@
 //   bench_catalogue [names=10000] [repeats=15]
 
 #include "engine/MetronomeState.h"
-#include "platform/QtText.h"
+#include "platform/controls/QtText.h"
 #include "sound/SoundCatalogue.h"
 
 #include <QApplication>

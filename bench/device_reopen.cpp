@@ -6,7 +6,7 @@
 //   bench_device_reopen [seconds=10]
 
 #include "platform/SoundService.h"
-#include "platform/SteadyClock.h"
+#include "platform/core/SteadyClock.h"
 
 #include <algorithm>
 #include <chrono>

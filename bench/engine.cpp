@@ -4,8 +4,8 @@
 //   bench_engine [seconds per tempo, default 20]
 #include "engine/BeatLoop.h"
 #include "engine/MetronomeState.h"
-#include "platform/EventPump.h"
-#include "platform/SteadyClock.h"
+#include "platform/core/EventPump.h"
+#include "platform/core/SteadyClock.h"
 
 #include <algorithm>
 #include <cmath>

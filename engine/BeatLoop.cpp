@@ -1,7 +1,7 @@
 #include "engine/BeatLoop.h"
 
 #include "engine/Tempo.h"
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 
 #include <algorithm>
 #include <charconv>

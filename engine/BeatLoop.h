@@ -2,7 +2,7 @@
 
 #include "engine/MetronomeState.h"
 #include "engine/RunHooks.h"
-#include "platform/Seams.h"
+#include "platform/core/Seams.h"
 
 #include <cstdint>
 #include <string>

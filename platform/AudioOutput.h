@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/AudioThreadPriority.h"
-#include "platform/Clock.h"
+#include "platform/core/Clock.h"
 #include "platform/Mixer.h"
 
 #include <SDL.h>

@@ -2,10 +2,10 @@
 
 #include "platform/AudioOutput.h"
 #include "platform/AudioThreadPriority.h"
-#include "platform/BeatSound.h"
-#include "platform/Clock.h"
 #include "platform/Mixer.h"
 #include "platform/SoundCache.h"
+#include "platform/core/BeatSound.h"
+#include "platform/core/Clock.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "settings/IoErrorCodes.h"
 
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 
 #include <cerrno>
 

@@ -1,7 +1,7 @@
 #include "settings/SettingsFile.h"
 
 #include "engine/Tempo.h"
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 #include "settings/IoErrorCodes.h"
 #include "settings/SettingsLines.h"
 #include "settings/TextCodec.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/MetronomeState.h"
-#include "platform/BeatSound.h"
+#include "platform/core/BeatSound.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 #include "engine/BeatLoop.h"
 #include "engine/MetronomeState.h"
 #include "engine/Tempo.h"
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 #include "tests/support/CLocale.h"
 #include "tests/support/RecordingSound.h"
 #include "tests/support/ScriptedPump.h"

@@ -2,7 +2,7 @@
 #include "engine/MetronomeState.h"
 #include "sound/BeatOutput.h"
 #include "sound/EmbeddedClick.h"
-#include "support/RecordingSound.h"
+#include "tests/support/RecordingSound.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -2,13 +2,13 @@
 // the button, the focus rule, the close path and the error report, on real Qt widgets. This
 // level proves each control's own rule (e.g. the spinner's write when its window is made), with
 // no main window; the window's tests rely on these rules and prove how the window uses them.
-#include "platform/Application.h"
-#include "platform/Errors.h"
-#include "platform/TButton.h"
-#include "platform/TEdit.h"
-#include "platform/TForm.h"
-#include "platform/TListBox.h"
-#include "platform/TUpDown.h"
+#include "platform/controls/Application.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TEdit.h"
+#include "platform/controls/TForm.h"
+#include "platform/controls/TListBox.h"
+#include "platform/controls/TUpDown.h"
+#include "platform/core/Errors.h"
 #include "tests/support/ErrorBoxes.h"
 
 #include <QMessageBox>

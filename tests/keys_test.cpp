@@ -3,8 +3,8 @@
 // buttons reach the run's rules (beat_loop_test proves the rules themselves); Exit during a run
 // is proved here for the message loop's end, in lifecycle_test for the settings written.
 #include "engine/MetronomeState.h"
-#include "platform/Application.h"
-#include "platform/Locale.h"
+#include "platform/controls/Application.h"
+#include "platform/controls/Locale.h"
 #include "tests/support/WindowFixture.h"
 #include "ui/MainWindow.h"
 

@@ -2,8 +2,8 @@
 // settings, the window's own settings, and the order of its creation and showing events. The
 // spinner's first write is proved here only for its place in the showing order.
 #include "engine/MetronomeState.h"
-#include "platform/Application.h"
-#include "platform/Errors.h"
+#include "platform/controls/Application.h"
+#include "platform/core/Errors.h"
 #include "tests/support/WindowFixture.h"
 #include "ui/MainWindow.h"
 

@@ -6,9 +6,9 @@
 // beat-exact end of a run in beat_loop_test, and the program's own end in program_e2e.
 #include "engine/MetronomeState.h"
 #include "engine/Tempo.h"
-#include "platform/Application.h"
-#include "platform/Locale.h"
-#include "platform/TerminationSignals.h"
+#include "platform/controls/Application.h"
+#include "platform/controls/Locale.h"
+#include "platform/controls/TerminationSignals.h"
 #include "sound/EmbeddedClick.h"
 #include "sound/SoundCatalogue.h"
 #include "tests/support/ErrorBoxes.h"
@@ -389,7 +389,7 @@ TEST_F(Lifecycle, ACloseDuringARunEndsTheProgramAfterOneMoreBeat) {
         // The log-off signals reach the window as the program wires them; the signal is
         // picked up by the run's own servicing of the window's events.
         TerminationSignals termination([this] { Application::Guard([this] { form->Close(); }); });
-        pump.ForwardToQt(true);
+        pump.ServiceAlso([] { QCoreApplication::processEvents(); });
 
         std::size_t beatsAtQuery = 99;
         std::string savedAtQuery;
@@ -409,7 +409,7 @@ TEST_F(Lifecycle, ACloseDuringARunEndsTheProgramAfterOneMoreBeat) {
             QTest::mouseClick(form->startButton, Qt::LeftButton);
             fileWrittenLater = dir->Exists("Wav.dat");
         });
-        pump.ForwardToQt(false);
+        pump.ServiceAlso(nullptr);
 
         EXPECT_EQ(code, 0);
         EXPECT_TRUE(Application::Terminated());

@@ -4,9 +4,9 @@
 #include "engine/MetronomeState.h"
 #include "engine/RunHooks.h"
 #include "engine/Tempo.h"
-#include "platform/QtEventPump.h"
 #include "platform/SoundService.h"
-#include "platform/SteadyClock.h"
+#include "platform/controls/QtEventPump.h"
+#include "platform/core/SteadyClock.h"
 #include "sound/BeatOutput.h"
 #include "sound/EmbeddedClick.h"
 

@@ -2,7 +2,7 @@
 // text codec, and every failure path with the previous file left as it was.
 #include "engine/MetronomeState.h"
 #include "engine/Tempo.h"
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsLines.h"
 #include "settings/TextCodec.h"

@@ -4,7 +4,7 @@
 // too, where a sound freed too early shows as a use after free in the audio callback.
 #include "platform/SoundCache.h"
 #include "platform/SoundService.h"
-#include "platform/SteadyClock.h"
+#include "platform/core/SteadyClock.h"
 #include "resources/RiffBytes.h"
 #include "tests/support/TempProgramDir.h"
 

@@ -1,6 +1,6 @@
 #include "engine/MetronomeState.h"
 #include "engine/Tempo.h"
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 
 #include <climits>
 #include <gtest/gtest.h>

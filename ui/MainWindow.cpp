@@ -1,10 +1,10 @@
 #include "ui/MainWindow.h"
 
 #include "engine/BeatLoop.h"
-#include "engine/ProgramDir.h"
 #include "engine/Tempo.h"
-#include "platform/Application.h"
-#include "platform/Locale.h"
+#include "platform/controls/Application.h"
+#include "platform/controls/Locale.h"
+#include "platform/core/ProgramDir.h"
 #include "resources/tambrix_icon.xpm"
 #include "sound/BeatOutput.h"
 #include "sound/EmbeddedClick.h"

@@ -2,13 +2,13 @@
 
 #include "engine/MetronomeState.h"
 #include "engine/RunHooks.h"
-#include "platform/Seams.h"
-#include "platform/TButton.h"
-#include "platform/TEdit.h"
-#include "platform/TForm.h"
-#include "platform/TLabel.h"
-#include "platform/TListBox.h"
-#include "platform/TUpDown.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TEdit.h"
+#include "platform/controls/TForm.h"
+#include "platform/controls/TLabel.h"
+#include "platform/controls/TListBox.h"
+#include "platform/controls/TUpDown.h"
+#include "platform/core/Seams.h"
 #include "settings/SettingsFile.h"
 
 #include <QIcon>

@@ -1,10 +1,10 @@
-#include "platform/Application.h"
-#include "platform/Locale.h"
-#include "platform/QtEventPump.h"
-#include "platform/Seams.h"
 #include "platform/SoundService.h"
-#include "platform/SteadyClock.h"
-#include "platform/TerminationSignals.h"
+#include "platform/controls/Application.h"
+#include "platform/controls/Locale.h"
+#include "platform/controls/QtEventPump.h"
+#include "platform/controls/TerminationSignals.h"
+#include "platform/core/Seams.h"
+#include "platform/core/SteadyClock.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // can show ("120.0", "119.9", ...) as the window renders its readout, on the same display, and
 // prints the first one that matches the screenshot pixel for pixel at the readout's place.
 // Usage: read_readout <screenshot.png> <left> <top>. Exit code 1 when nothing matches.
-#include "platform/TForm.h"
-#include "platform/TLabel.h"
+#include "platform/controls/TForm.h"
+#include "platform/controls/TLabel.h"
 
 #include <QApplication>
 #include <QImage>

@@ -2,7 +2,7 @@
 // the input arrives, and every name read must be written back and read again unchanged.
 #include "engine/MetronomeState.h"
 #include "engine/Tempo.h"
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsLines.h"
 #include "settings/TextCodec.h"
@@ -140,7 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     InitialTempo(next);
     ReadSettingsFile(again, next);
     Check(again.soundName == view.soundName, "the name changed on its way through the file");
-    Check(again.tempoText == FormatTempo(state.Tempo), "the tempo changed on its way through the file");
+    Check(again.tempoText == FormatTempo(state.Tempo),
+          "the tempo changed on its way through the file");
     Check(next.Tempo == state.Tempo, "the tempo reads back differently");
     return 0;
 }

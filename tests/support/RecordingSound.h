@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/BeatSound.h"
+#include "platform/core/BeatSound.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,6 @@
 
 #include "tests/support/VirtualClock.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 
 namespace tambrix::test {
@@ -17,8 +16,8 @@ void ScriptedPump::After(std::int64_t nanos, std::function<void()> action) {
 
 void ScriptedPump::ProcessMessages() {
     ++passes_;
-    if (forwardToQt_)
-        QCoreApplication::processEvents();
+    if (service_)
+        service_();
     for (;;) {
         // Re-read the time and the script each round: an action may have run a nested loop that
         // moved time on and consumed or added entries.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/EventPump.h"
+#include "platform/core/EventPump.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,7 +15,8 @@ class VirtualClock;
 // the order of their times (ties in the order they were added), each exactly once. An action is
 // taken off the script before it runs, so it may re-enter the beat loop (a nested Start) and the
 // nested loop's own passes deliver the actions that fall due meanwhile.
-// With ForwardToQt, every pass also services Qt's real event queue, for tests with real widgets.
+// ServiceAlso adds a service run on every pass, e.g. Qt's real event queue for tests with real
+// widgets.
 class ScriptedPump : public EventPump {
 public:
     explicit ScriptedPump(const VirtualClock& clock) : clock_(clock) {}
@@ -26,7 +27,8 @@ public:
     void After(std::int64_t nanos, std::function<void()> action);
     // Runs `action` on every pass (after the scripted ones), e.g. to observe the loop.
     void OnEveryPass(std::function<void()> action) { everyPass_ = std::move(action); }
-    void ForwardToQt(bool forward) { forwardToQt_ = forward; }
+    // Runs `service` on every pass, before the scripted actions; null for none.
+    void ServiceAlso(std::function<void()> service) { service_ = std::move(service); }
 
     void ProcessMessages() override;
 
@@ -45,7 +47,7 @@ private:
     std::function<void()> everyPass_;
     std::uint64_t nextOrder_ = 0;
     std::int64_t passes_ = 0;
-    bool forwardToQt_ = false;
+    std::function<void()> service_;
 };
 
 } // namespace tambrix::test

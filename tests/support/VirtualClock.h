@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Clock.h"
+#include "platform/core/Clock.h"
 
 #include <cstdint>
 
@@ -40,7 +40,6 @@ public:
     void SetReportedFrequency(std::int64_t frequency) { reportedFrequency_ = frequency; }
     // The tick count at virtual time 0; e.g. 0xFFFFFF00 puts the wrap 256 ms ahead.
     void SetTickBase(std::uint32_t base) { tickBase_ = base; }
-
 
 private:
     std::int64_t now_ = 0;

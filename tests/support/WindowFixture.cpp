@@ -1,6 +1,6 @@
 #include "tests/support/WindowFixture.h"
 
-#include "platform/Application.h"
+#include "platform/controls/Application.h"
 
 #include <QCoreApplication>
 #include <QTest>

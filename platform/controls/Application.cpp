@@ -1,7 +1,7 @@
-#include "platform/Application.h"
+#include "platform/controls/Application.h"
 
-#include "platform/QtText.h"
-#include "platform/TForm.h"
+#include "platform/controls/QtText.h"
+#include "platform/controls/TForm.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "platform/Locale.h"
+#include "platform/controls/Locale.h"
 
 #include <QLocale>
 #include <QString>

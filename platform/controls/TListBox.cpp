@@ -1,9 +1,9 @@
-#include "platform/TListBox.h"
+#include "platform/controls/TListBox.h"
 
-#include "platform/Application.h"
-#include "platform/Errors.h"
-#include "platform/QtText.h"
-#include "platform/TForm.h"
+#include "platform/controls/Application.h"
+#include "platform/controls/QtText.h"
+#include "platform/controls/TForm.h"
+#include "platform/core/Errors.h"
 
 #include <QCursor>
 #include <QKeyEvent>

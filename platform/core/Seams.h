@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/BeatSound.h"
-#include "platform/Clock.h"
-#include "platform/EventPump.h"
+#include "platform/core/BeatSound.h"
+#include "platform/core/Clock.h"
+#include "platform/core/EventPump.h"
 
 namespace tambrix {
 

@@ -1,4 +1,4 @@
-#include "platform/QtEventPump.h"
+#include "platform/controls/QtEventPump.h"
 
 #include <QCoreApplication>
 

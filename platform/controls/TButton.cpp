@@ -1,8 +1,8 @@
-#include "platform/TButton.h"
+#include "platform/controls/TButton.h"
 
-#include "platform/Application.h"
-#include "platform/QtText.h"
-#include "platform/TForm.h"
+#include "platform/controls/Application.h"
+#include "platform/controls/QtText.h"
+#include "platform/controls/TForm.h"
 
 #include <QKeyEvent>
 

@@ -1,4 +1,4 @@
-#include "platform/SteadyClock.h"
+#include "platform/core/SteadyClock.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 
 namespace tambrix {
 

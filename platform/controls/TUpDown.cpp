@@ -1,7 +1,7 @@
-#include "platform/TUpDown.h"
+#include "platform/controls/TUpDown.h"
 
-#include "platform/Application.h"
-#include "platform/TEdit.h"
+#include "platform/controls/Application.h"
+#include "platform/controls/TEdit.h"
 
 #include <QKeyEvent>
 #include <QToolButton>

@@ -1,6 +1,6 @@
-#include "platform/TLabel.h"
+#include "platform/controls/TLabel.h"
 
-#include "platform/QtText.h"
+#include "platform/controls/QtText.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -1,10 +1,10 @@
-#include "platform/TForm.h"
+#include "platform/controls/TForm.h"
 
-#include "platform/Application.h"
-#include "platform/Errors.h"
-#include "platform/QtText.h"
-#include "platform/TButton.h"
-#include "platform/TUpDown.h"
+#include "platform/controls/Application.h"
+#include "platform/controls/QtText.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TUpDown.h"
+#include "platform/core/Errors.h"
 
 #include <QApplication>
 #include <QCloseEvent>

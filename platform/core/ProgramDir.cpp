@@ -1,4 +1,4 @@
-#include "engine/ProgramDir.h"
+#include "platform/core/ProgramDir.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,8 +1,8 @@
-#include "platform/TEdit.h"
+#include "platform/controls/TEdit.h"
 
-#include "platform/Application.h"
-#include "platform/QtText.h"
-#include "platform/TForm.h"
+#include "platform/controls/Application.h"
+#include "platform/controls/QtText.h"
+#include "platform/controls/TForm.h"
 
 #include <QFocusEvent>
 #include <limits>
