@@ -34,27 +34,6 @@ inline std::vector<double> FindOnsets(const std::vector<float>& x, int quietSamp
     return onsets;
 }
 
-struct Spread {
-    double mean = 0, sd = 0, worst = 0, median = 0; // worst: the largest distance from the mean
-};
-
-inline Spread SpreadOf(const std::vector<double>& v) {
-    Spread s;
-    if (v.empty())
-        return s;
-    s.mean = std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
-    double squares = 0;
-    for (const double x : v) {
-        squares += (x - s.mean) * (x - s.mean);
-        s.worst = std::max(s.worst, std::abs(x - s.mean));
-    }
-    s.sd = std::sqrt(squares / double(v.size()));
-    std::vector<double> sorted = v;
-    std::sort(sorted.begin(), sorted.end());
-    s.median = sorted[sorted.size() / 2];
-    return s;
-}
-
 // Splits onsets (in samples) into runs wherever two follow each other more than `gap` apart.
 inline std::vector<std::vector<double>> SplitRuns(const std::vector<double>& onsets, double gap) {
     std::vector<std::vector<double>> runs;

@@ -11,6 +11,7 @@
 //                     [--buffer FRAMES] [--exact-only 1] [--dump FILE]
 
 #include "bench/RecordingOnsets.h"
+#include "bench/Statistics.h"
 #include "engine/BeatLoop.h"
 #include "engine/MetronomeState.h"
 #include "engine/RunHooks.h"
@@ -36,6 +37,7 @@
 
 using namespace tambrix;
 using tambrix::bench::FindOnsets;
+using tambrix::bench::Percentile;
 using tambrix::bench::Spread;
 using tambrix::bench::SpreadOf;
 
@@ -209,13 +211,6 @@ std::uintmax_t LogSize(const std::string& log) {
         return 0;
     std::ifstream in(log, std::ios::binary | std::ios::ate);
     return in ? std::uintmax_t(in.tellg()) : 0;
-}
-
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, std::size_t(p * double(v.size() - 1) + 0.5))];
 }
 
 struct Analysis {

@@ -3,6 +3,7 @@
 //
 //   bench_catalogue [names=10000] [repeats=15]
 
+#include "bench/Statistics.h"
 #include "engine/MetronomeState.h"
 #include "platform/controls/QtText.h"
 #include "sound/SoundCatalogue.h"
@@ -36,8 +37,7 @@ Figures Measure(int repeats, const std::function<void()>& run) {
         const auto end = std::chrono::steady_clock::now();
         ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.back()};
+    return {tambrix::bench::Median(ms), tambrix::bench::Percentile(ms, 1.0)};
 }
 
 } // namespace

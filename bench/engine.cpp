@@ -2,6 +2,7 @@
 // reading, and prints how far the beats fall from the ideal period and what the readout shows.
 //
 //   bench_engine [seconds per tempo, default 20]
+#include "bench/Statistics.h"
 #include "engine/BeatLoop.h"
 #include "engine/MetronomeState.h"
 #include "platform/core/EventPump.h"
@@ -61,28 +62,16 @@ void RunAt(int tempo, double seconds) {
 
     // Each beat is timed from the one before it, so its deviation is its interval minus the period.
     const long double period = state.BeatPeriod;
-    std::vector<long double> lateUs;
+    std::vector<double> lateUs;
     std::int64_t previous = state.RunStart;
     for (const auto reading : window.readings) {
         const long double interval = static_cast<long double>(reading - previous) / frequency;
-        lateUs.push_back((interval - period) * 1e6L);
+        lateUs.push_back(static_cast<double>((interval - period) * 1e6L));
         previous = reading;
     }
-    long double sum = 0;
-    for (const auto v : lateUs)
-        sum += v;
-    const long double mean = sum / lateUs.size();
-    long double squares = 0;
-    for (const auto v : lateUs)
-        squares += (v - mean) * (v - mean);
-    const long double sd = std::sqrt(squares / lateUs.size());
-    const long double worst = *std::max_element(lateUs.begin(), lateUs.end());
-    std::vector<long double> sorted = lateUs;
-    std::sort(sorted.begin(), sorted.end());
-    const long double median = sorted[sorted.size() / 2];
-    const long double p99 = sorted[static_cast<std::size_t>(0.99 * (sorted.size() - 1))];
+    const bench::Spread spread = bench::SpreadOf(lateUs);
     const int over50 = static_cast<int>(
-        std::count_if(lateUs.begin(), lateUs.end(), [](long double v) { return v > 50.0L; }));
+        std::count_if(lateUs.begin(), lateUs.end(), [](double v) { return v > 50.0; }));
 
     std::printf("tempo %d/min (period %.6f s, coarse wait %lld ms), %.1f s run\n", tempo,
                 static_cast<double>(period), static_cast<long long>(CoarseWaitMs(state.BeatPeriod)),
@@ -91,8 +80,8 @@ void RunAt(int tempo, double seconds) {
     std::printf(
         "  lateness vs ideal period (us): mean %.3f  sd %.3f  median %.3f  p99 %.3f  worst %.3f  "
         "beats over 50 us: %d\n",
-        static_cast<double>(mean), static_cast<double>(sd), static_cast<double>(median),
-        static_cast<double>(p99), static_cast<double>(worst), over50);
+        spread.mean, spread.sd, spread.median, bench::Percentile(lateUs, 0.99),
+        bench::Percentile(lateUs, 1.0), over50);
     std::printf("  readout '%s' against set tempo %d (exact measured %.6f)\n",
                 window.readout.c_str(), tempo,
                 static_cast<double>(MeasuredTempo(state.RunStart, state.RunEnd,

@@ -8,6 +8,7 @@
 //   bench_recording_onsets <recording.raw> [--rate R] [--gap-ms G] [--tempo T]...
 
 #include "bench/RecordingOnsets.h"
+#include "bench/Statistics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,6 +11,8 @@
 //   bench_startup_frame <tambrix executable> [--runs N] [--settle S] [--poll-ms P]
 //                       [--rect X,Y,W,H]
 
+#include "bench/Statistics.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -34,6 +36,7 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using tambrix::bench::Median;
 
 struct Options {
     std::string program;
@@ -134,12 +137,6 @@ bool MeasureOnce(QScreen* screen, const Options& options, Sample& sample) {
         return false;
     }
     return true;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <numeric>
+#include <vector>
+
+// The one statistics helper of the benchmarks: every median and percentile they print is taken
+// here, by the same rule.
+namespace tambrix::bench {
+
+// The value at fraction `p` (0 to 1) of the sorted values, by nearest rank: 0.5 gives the median
+// (the upper middle one of an even count), 1 the largest. 0 for no values.
+inline double Percentile(std::vector<double> values, double p) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto rank = static_cast<std::size_t>(p * double(values.size() - 1) + 0.5);
+    return values[std::min(values.size() - 1, rank)];
+}
+
+inline double Median(std::vector<double> values) {
+    return Percentile(std::move(values), 0.5);
+}
+
+struct Spread {
+    double mean = 0, sd = 0, worst = 0, median = 0; // worst: the largest distance from the mean
+};
+
+inline Spread SpreadOf(const std::vector<double>& v) {
+    Spread s;
+    if (v.empty())
+        return s;
+    s.mean = std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+    double squares = 0;
+    for (const double x : v) {
+        squares += (x - s.mean) * (x - s.mean);
+        s.worst = std::max(s.worst, std::abs(x - s.mean));
+    }
+    s.sd = std::sqrt(squares / double(v.size()));
+    s.median = Median(v);
+    return s;
+}
+
+} // namespace tambrix::bench
