@@ -3,6 +3,7 @@
 #include "engine/MetronomeState.h"
 #include "engine/Tempo.h"
 #include "platform/core/Errors.h"
+#include "settings/IoErrorCodes.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsLines.h"
 #include "settings/TextCodec.h"
@@ -357,6 +358,32 @@ TEST_F(SettingsFileTest, ReaderRulesAndTheSettingsRule) {
         EXPECT_EQ(fresh.Tempo, c.tempo);
         EXPECT_EQ(fresh.TempoError != 0, c.tempoError);
         EXPECT_EQ(fresh.BeatPeriod, c.period);
+    }
+}
+
+// Every code that a failed file access can give has a text of its own.
+TEST(SettingsErrors, EveryProducedCodeHasItsOwnText) {
+    const struct {
+        int err;
+        FileStep step;
+        int code;
+        const char* text;
+    } cases[] = {
+        {ENOENT, FileStep::Open, 2, "File not found"},
+        {ENOENT, FileStep::Create, 3, "Invalid filename"},
+        {EMFILE, FileStep::Open, 4, "Too many open files"},
+        {EACCES, FileStep::Create, 5, "File access denied"},
+        {EIO, FileStep::Open, 23, "Device I/O error"},
+        {EXDEV, FileStep::Create, 31, "File operation failed"},
+        {EBUSY, FileStep::Create, 32, "File in use"},
+        {EINVAL, FileStep::Create, 87, "Invalid argument"},
+        {ENOSPC, FileStep::Create, 112, "Disk full"},
+        {EFBIG, FileStep::Create, 223, "File too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(InOutCodeFromErrno(c.err, c.step), c.code);
+        ExpectInOutError([&] { ThrowInOutError(c.err, c.step); }, c.code, c.text);
     }
 }
 
