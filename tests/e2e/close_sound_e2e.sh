@@ -21,9 +21,7 @@ source "$here/window_input.sh"
 # shellcheck source=../../bench/pulse_sink.sh
 source "$here/../../bench/pulse_sink.sh"
 
-for tool in xdotool pulseaudio parec pactl; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
-done
+require_tools xdotool pulseaudio parec pactl
 
 extra_cleanup=stop_pulse_sink
 open_work_folder

@@ -23,9 +23,7 @@ source "$here/xvfb.sh"
 # shellcheck source=window_input.sh
 source "$here/window_input.sh"
 
-for tool in xdotool cmp od; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
-done
+require_tools xdotool cmp od
 [ -x "$binary" ] || { echo "FAIL: no executable at $binary"; exit 1; }
 [ -d "$hangok" ] || { echo "FAIL: no sound folder at $hangok"; exit 1; }
 

@@ -15,9 +15,7 @@ source "$here/xvfb.sh"
 # shellcheck source=window_input.sh
 source "$here/window_input.sh"
 
-for tool in xdotool convert import; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
-done
+require_tools xdotool convert import
 
 open_work_folder
 

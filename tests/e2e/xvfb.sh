@@ -11,6 +11,7 @@
 #   wait_for_end S                 waits up to S seconds for the program to end; sets status to
 #                                  its exit status, or returns 1 while it still runs
 #   stop_program                   kills the program if it still runs (for the clean-up)
+#   require_tools T...            fails the script (exit 1) when one of the tools T is missing
 #   open_work_folder               makes a temporary folder, work; on the script's exit the
 #                                  program and the display are ended (and extra_cleanup run,
 #                                  when a caller names one) and the folder is removed
@@ -20,6 +21,13 @@ app_pid=""
 window=""
 launch_error=""
 status=0
+
+require_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
+    done
+}
 
 stop_xvfb() {
     if [ -n "$xvfb_pid" ]; then
