@@ -65,28 +65,9 @@ bool Check(bool condition, const char* what) {
     return condition;
 }
 
-using tambrix::riff::Put16;
-using tambrix::riff::Put32;
-using tambrix::riff::PutTag;
-
 std::vector<std::uint8_t> Image(const std::vector<std::uint8_t>& samples) {
-    std::vector<std::uint8_t> out;
-    PutTag(out, "RIFF");
-    Put32(out, 862);
-    PutTag(out, "WAVE");
-    PutTag(out, "fmt ");
-    Put32(out, 16);
-    Put16(out, 1);     // PCM
-    Put16(out, 1);     // mono
-    Put32(out, kRate); // samples per second
-    Put32(out, kRate); // bytes per second
-    Put16(out, 1);     // bytes per frame
-    Put16(out, 8);     // bits per sample
-    PutTag(out, "data");
-    Put32(out, kSamples);
-    out.insert(out.end(), samples.begin(), samples.end());
-    out.push_back(0); // pad byte: chunks have even lengths
-    return out;
+    // PCM, mono, unsigned 8-bit: one byte a frame.
+    return tambrix::riff::WavImage({1, 1, kRate, 8}, samples);
 }
 
 } // namespace

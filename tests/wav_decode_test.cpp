@@ -20,39 +20,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using riff::Put16;
 using riff::Put32;
-using riff::PutTag;
 
-struct WavSpec {
-    std::uint16_t format = 1; // 1 PCM, 3 float
-    std::uint16_t channels = 1;
-    std::uint32_t rate = 48000;
-    std::uint16_t bits = 16;
+struct WavSpec : riff::WavFormat {
     std::int64_t fmtSize = -1;  // -1: the true size
     std::int64_t dataSize = -1; // -1: the true size
 };
 
 std::vector<std::uint8_t> MakeWav(const WavSpec& w, const std::vector<std::uint8_t>& data) {
-    std::vector<std::uint8_t> out;
-    PutTag(out, "RIFF");
-    Put32(out, std::uint32_t(4 + 8 + 16 + 8 + data.size() + (data.size() & 1)));
-    PutTag(out, "WAVE");
-    PutTag(out, "fmt ");
-    Put32(out, w.fmtSize < 0 ? 16u : std::uint32_t(w.fmtSize));
-    const std::uint16_t frameBytes = std::uint16_t(w.channels * ((w.bits + 7) / 8));
-    Put16(out, w.format);
-    Put16(out, w.channels);
-    Put32(out, w.rate);
-    Put32(out, w.rate * frameBytes);
-    Put16(out, frameBytes);
-    Put16(out, w.bits);
-    PutTag(out, "data");
-    Put32(out, w.dataSize < 0 ? std::uint32_t(data.size()) : std::uint32_t(w.dataSize));
-    out.insert(out.end(), data.begin(), data.end());
-    if (data.size() & 1)
-        out.push_back(0);
-    return out;
+    return riff::WavImage(w, data, w.fmtSize, w.dataSize);
 }
 
 std::vector<std::uint8_t> Le(std::initializer_list<std::int64_t> values, int bytes) {
