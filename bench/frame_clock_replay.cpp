@@ -8,6 +8,7 @@
 //                            [--latency-ms L]
 
 #include "bench/RecordingOnsets.h"
+#include "bench/Statistics.h"
 #include "platform/FrameClock.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <vector>
 
 using namespace tambrix;
+using tambrix::bench::Percentile;
 using tambrix::bench::SpreadOf;
 
 namespace {
@@ -27,13 +29,6 @@ namespace {
 struct Callback {
     std::int64_t entry = 0, frame = 0;
 };
-
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, std::size_t(p * double(v.size() - 1) + 0.5))];
-}
 
 } // namespace
 

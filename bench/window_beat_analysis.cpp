@@ -7,6 +7,7 @@
 //   bench_window_beat_analysis <recording.raw> <beat log> --tempo T [--rate R]
 
 #include "bench/RecordingOnsets.h"
+#include "bench/Statistics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,13 +64,6 @@ Log ReadLog(const std::string& path) {
         }
     }
     return log;
-}
-
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, std::size_t(p * double(v.size() - 1) + 0.5))];
 }
 
 // Median, 95th percentile and largest of |v - mean(v)|.

@@ -157,7 +157,7 @@ TEST(SdlOutput, BeatLogHoldsEveryReadingTheFramesAndThePriorityOnceTheServiceClo
     ::setenv("TAMBRIX_BEAT_LOG", log.c_str(), 1);
     SteadyClock clock;
     MetronomeState state;
-    LocateDefaultSound(state);
+    state.ClickImage = EmbeddedClickImage().data();
     std::vector<std::int64_t> readings;
     {
         auto service = SoundService::Open(clock);
@@ -165,7 +165,7 @@ TEST(SdlOutput, BeatLogHoldsEveryReadingTheFramesAndThePriorityOnceTheServiceClo
         ASSERT_TRUE(service->HasDevice());
         for (int beat = 0; beat < 3; ++beat) {
             readings.push_back(clock.Counter());
-            service->PlayImage(state.DefaultSound, readings.back());
+            service->PlayImage(state.ClickImage, readings.back());
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         // Every request has reached the audio thread (a loaded machine may hold it up).
