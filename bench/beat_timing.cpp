@@ -10,6 +10,7 @@
 //   bench_beat_timing [--seconds S] [--settle S] [--rate R] [--pulse-log FILE] [--latency-ms L]
 //                     [--buffer FRAMES] [--exact-only 1] [--dump FILE]
 
+#include "bench/PulseLog.h"
 #include "bench/RecordingOnsets.h"
 #include "bench/Statistics.h"
 #include "engine/BeatLoop.h"
@@ -36,7 +37,9 @@
 #include <vector>
 
 using namespace tambrix;
+using tambrix::bench::CountUnderruns;
 using tambrix::bench::FindOnsets;
+using tambrix::bench::LogSize;
 using tambrix::bench::Percentile;
 using tambrix::bench::Spread;
 using tambrix::bench::SpreadOf;
@@ -189,29 +192,6 @@ struct RunResult {
     long underruns = -1;
     std::string readout;
 };
-
-long CountUnderruns(const std::string& log, std::uintmax_t from, std::uintmax_t to) {
-    if (log.empty())
-        return -1;
-    std::ifstream in(log, std::ios::binary);
-    in.seekg(std::streamoff(from));
-    std::string text(std::size_t(to - from), '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(std::size_t(in.gcount()));
-    // The server notes each time a stream ran dry (at its debug level).
-    long count = 0;
-    for (const char* mark : {"Implicit underrun of", "Underrun on"})
-        for (std::size_t at = 0; (at = text.find(mark, at)) != std::string::npos; ++at)
-            ++count;
-    return count;
-}
-
-std::uintmax_t LogSize(const std::string& log) {
-    if (log.empty())
-        return 0;
-    std::ifstream in(log, std::ios::binary | std::ios::ate);
-    return in ? std::uintmax_t(in.tellg()) : 0;
-}
 
 struct Analysis {
     std::size_t heard = 0, missing = 0, extra = 0;
@@ -433,11 +413,12 @@ int main(int argc, char** argv) {
                     a.delay.median, a.delay.sd, a.delay.worst);
         std::printf("  play request: median %.2f us, 99th percentile %.2f us\n", a.costMedian,
                     a.costP99);
-        std::printf("  underruns (server log): %ld; passed requests %llu, dropped %llu, clock resets "
-                    "%llu\n\n",
-                    r.underruns, (unsigned long long)(r.after.passed - r.before.passed),
-                    (unsigned long long)(r.after.dropped - r.before.dropped),
-                    (unsigned long long)(r.after.resyncs - r.before.resyncs));
+        std::printf(
+            "  underruns (server log): %ld; passed requests %llu, dropped %llu, clock resets "
+            "%llu\n\n",
+            r.underruns, (unsigned long long)(r.after.passed - r.before.passed),
+            (unsigned long long)(r.after.dropped - r.before.dropped),
+            (unsigned long long)(r.after.resyncs - r.before.resyncs));
     }
     if (dump)
         std::fclose(dump);

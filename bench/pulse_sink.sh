@@ -65,8 +65,3 @@ stop_pulse_sink() {
     recorder_pid=""
     pulse_pid=""
 }
-
-# Underruns the server noted (at its debug level) since byte $1 of its log.
-count_underruns() {
-    tail -c "+$(($1 + 1))" "$pulse_log" | grep -c -e "Implicit underrun of" -e "Underrun on" || true
-}

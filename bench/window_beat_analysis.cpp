@@ -5,11 +5,14 @@
 // audio thread's priority. bench/window_beat_timing.sh records the runs and calls this.
 //
 //   bench_window_beat_analysis <recording.raw> <beat log> --tempo T [--rate R]
+//                              [--pulse-log FILE --log-from BYTE]
 
+#include "bench/PulseLog.h"
 #include "bench/RecordingOnsets.h"
 #include "bench/Statistics.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -82,12 +85,18 @@ int main(int argc, char** argv) {
     std::string recording, logPath;
     int rate = 48000;
     double tempo = 0;
+    std::string pulseLog; // the server's log, whose underruns from byte logFrom on are counted
+    std::uintmax_t logFrom = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--rate" && i + 1 < argc)
             rate = std::atoi(argv[++i]);
         else if (arg == "--tempo" && i + 1 < argc)
             tempo = std::atof(argv[++i]);
+        else if (arg == "--pulse-log" && i + 1 < argc)
+            pulseLog = argv[++i];
+        else if (arg == "--log-from" && i + 1 < argc)
+            logFrom = std::strtoumax(argv[++i], nullptr, 10);
         else if (recording.empty())
             recording = arg;
         else
@@ -95,7 +104,7 @@ int main(int argc, char** argv) {
     }
     if (recording.empty() || logPath.empty() || tempo <= 0) {
         std::fprintf(stderr, "usage: bench_window_beat_analysis <recording.raw> <beat log> "
-                             "--tempo T [--rate R]\n");
+                             "--tempo T [--rate R] [--pulse-log FILE --log-from BYTE]\n");
         return 2;
     }
     std::ifstream in(recording, std::ios::binary);
@@ -109,6 +118,9 @@ int main(int argc, char** argv) {
     const double period = 60000.0 / tempo; // ms
     std::printf("%.0f per minute: audio thread %s; %s\n", tempo, log.priority.c_str(),
                 log.stats.c_str());
+    if (!pulseLog.empty())
+        std::printf("  underruns (server log): %ld\n",
+                    CountUnderruns(pulseLog, logFrom, LogSize(pulseLog)));
     if (log.firstCallback >= 0 && log.started > 0)
         std::printf("  first callback %.1f ms after the device started\n",
                     double(log.firstCallback - log.started) / 1e6);

@@ -56,7 +56,7 @@ start_xvfb || { echo "window_beat_timing: no virtual display could be started" >
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $seconds s per run;" \
     "Start $wait_before_start s after the window shows$([ "$late_stream" -eq 1 ] && echo "; late stream")"
-declare -A readout underruns
+declare -A readout log_from
 for tempo in 120 400; do
     run="$work/$tempo"
     mkdir -p "$run"
@@ -72,7 +72,7 @@ for tempo in 120 400; do
     }
     [ "$late_stream" -eq 0 ] || start_sink_recorder "$run/recording.raw"
     sleep "$wait_before_start"
-    log_from=$(stat -c %s "$pulse_log")
+    log_from[$tempo]=$(stat -c %s "$pulse_log")
     click_at "$START_X" "$START_Y"
     sleep "$seconds"
     click_at "$STOP_X" "$STOP_Y"
@@ -86,7 +86,6 @@ for tempo in 120 400; do
     elif [ "$status" -ne 0 ]; then
         echo "window_beat_timing: the program ended with status $status" >&2
     fi
-    underruns[$tempo]=$(count_underruns "$log_from")
     stop_pulse_sink
 done
 echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -100,6 +99,7 @@ if [ -n "${WINDOW_BEAT_KEEP:-}" ]; then
 fi
 
 for tempo in 120 400; do
-    echo "--- readout ${readout[$tempo]}, underruns (server log) ${underruns[$tempo]}"
-    "$analyse" "$work/$tempo/recording.raw" "$work/$tempo/beats.log" --tempo "$tempo" --rate "$RECORD_RATE" || true
+    echo "--- readout ${readout[$tempo]}"
+    "$analyse" "$work/$tempo/recording.raw" "$work/$tempo/beats.log" --tempo "$tempo" \
+        --rate "$RECORD_RATE" --pulse-log "$work/$tempo/pulse.log" --log-from "${log_from[$tempo]}" || true
 done

@@ -112,10 +112,6 @@ public:
     void SetTrace(Trace* trace) { trace_ = trace; }
 
     Stats GetStats() const;
-    const Config& GetConfig() const { return config_; }
-
-    // Frame index of the next buffer to be rendered.
-    std::int64_t FramesRendered() const { return framesRendered_.load(std::memory_order_relaxed); }
 
     // Whether the mixer may still read `sound`, for freeing it on another thread. `mark` is
     // RenderMark() taken after the last Submit of `sound`; false only once a render that began
