@@ -50,6 +50,12 @@ constexpr std::size_t kPhaseBlocks = 20;
 // step is simply averaged in; a larger one would otherwise be taken for a change of rate.
 constexpr double kMoveSpreads = 6.0;
 constexpr double kMoveFloorSeconds = 0.0015;
+// The share of that distance the block before must lie off the line on the same side: one stray
+// block is no move, two in a row are.
+constexpr double kMoveConfirmShare = 0.5;
+// A move is looked for, and the blocks' spread taken, only once this many blocks draw the line:
+// with fewer, a block's distance from it says nothing about a move.
+constexpr std::size_t kMoveMinBlocks = 3;
 
 // For this long after the burst the placement takes the estimate as it is: nothing is placed yet
 // in practice (the device opens at start-up), and the first estimates move by milliseconds.
@@ -203,12 +209,12 @@ void FrameClock::CloseBlock() {
             for (std::size_t i = 0; i < count; ++i)
                 at(i).offset += rest;
         }
-    } else if (haveLine_ && count >= 3) {
+    } else if (haveLine_ && count >= kMoveMinBlocks) {
         const double limitMove =
             std::max(kMoveSpreads * blockSpread_, kMoveFloorSeconds * frequency_);
         const double off = block.offset - PhaseAt(block.frame, 1);
         const double before = at(0).offset - PhaseAt(at(0).frame, 1);
-        if (std::abs(off) > limitMove && std::abs(before) > 0.5 * limitMove &&
+        if (std::abs(off) > limitMove && std::abs(before) > kMoveConfirmShare * limitMove &&
             (off > 0) == (before > 0)) {
             // Everything before moves along with the stream: the slope learnt so far stays,
             // only the phase changes.
@@ -250,7 +256,7 @@ void FrameClock::CloseBlock() {
     // How far blocks scatter about the line.
     for (std::size_t i = 0; i < total; ++i)
         residuals_[i] = std::abs(at(i).offset - Estimate(std::int64_t(std::llround(at(i).frame))));
-    blockSpread_ = total >= 3 ? kMadToSpread * Median(residuals_.data(), total) : 0.0;
+    blockSpread_ = total >= kMoveMinBlocks ? kMadToSpread * Median(residuals_.data(), total) : 0.0;
 }
 
 double FrameClock::PhaseAt(double frame, std::size_t skip) const {

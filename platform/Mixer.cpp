@@ -63,7 +63,8 @@ Mixer::Stats Mixer::GetStats() const {
 void Mixer::TakeRequests(std::int64_t bufferStart) {
     const bool exact = exact_.load(std::memory_order_relaxed);
     // A reading more than this far ahead is not a beat of this clock: it starts at once.
-    const double horizon = 10.0 * config_.rate;
+    constexpr double kHorizonSeconds = 10.0;
+    const double horizon = kHorizonSeconds * config_.rate;
     Request r;
     while (ring_.Pop(r)) {
         ++taken_;
