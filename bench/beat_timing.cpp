@@ -17,7 +17,7 @@
 #include "engine/MetronomeState.h"
 #include "engine/RunHooks.h"
 #include "engine/Tempo.h"
-#include "platform/SoundService.h"
+#include "platform/audio/SoundService.h"
 #include "platform/core/SteadyClock.h"
 #include "sound/BeatOutput.h"
 #include "sound/EmbeddedClick.h"

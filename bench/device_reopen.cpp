@@ -5,7 +5,7 @@
 //
 //   bench_device_reopen [seconds=10]
 
-#include "platform/SoundService.h"
+#include "platform/audio/SoundService.h"
 #include "platform/core/SteadyClock.h"
 
 #include <algorithm>

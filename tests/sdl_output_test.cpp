@@ -4,7 +4,7 @@
 #include "engine/MetronomeState.h"
 #include "engine/RunHooks.h"
 #include "engine/Tempo.h"
-#include "platform/SoundService.h"
+#include "platform/audio/SoundService.h"
 #include "platform/controls/QtEventPump.h"
 #include "platform/core/SteadyClock.h"
 #include "sound/BeatOutput.h"
@@ -256,8 +256,8 @@ TEST(SdlOutput, ADeviceMissingAtStartUpIsOpenedOnceOneCanBe) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_TRUE(MaintainUntil(*service, [&] { return service->HasDevice(); }));
     MetronomeState state;
-    LocateDefaultSound(state);
-    service->PlayImage(state.DefaultSound, clock.Counter());
+    state.ClickImage = EmbeddedClickImage().data();
+    service->PlayImage(state.ClickImage, clock.Counter());
     EXPECT_TRUE(MaintainUntil(*service, [&] { return service->Stats().placed == 1; }));
 }
 
@@ -271,14 +271,14 @@ TEST(SdlOutput, ALostDeviceIsOpenedAgainWithAFreshFrameClockAndSoundsThere) {
     ::setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
     SteadyClock clock;
     MetronomeState state;
-    LocateDefaultSound(state);
+    state.ClickImage = EmbeddedClickImage().data();
     std::vector<float> click;
     int channels = 0;
     {
         auto service = SoundService::Open(clock, QuickReopening());
         ASSERT_TRUE(service->HasDevice());
         channels = service->Channels();
-        const MixerSound* prepared = service->SoundForImage(state.DefaultSound);
+        const MixerSound* prepared = service->SoundForImage(state.ClickImage);
         click = prepared->samples;
 
         ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
@@ -288,11 +288,11 @@ TEST(SdlOutput, ALostDeviceIsOpenedAgainWithAFreshFrameClockAndSoundsThere) {
             return lost && service->HasDevice();
         }));
         // The same format: the sounds prepared before are kept.
-        EXPECT_EQ(service->SoundForImage(state.DefaultSound), prepared);
+        EXPECT_EQ(service->SoundForImage(state.ClickImage), prepared);
         EXPECT_LT(service->Stats().callbacks, 50u); // a new mixer, learning from its first callback
 
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        service->PlayImage(state.DefaultSound, clock.Counter());
+        service->PlayImage(state.ClickImage, clock.Counter());
         ASSERT_TRUE(MaintainUntil(*service, [&] { return service->Stats().placed == 1; }));
         std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the click is written
     }

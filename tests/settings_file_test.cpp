@@ -250,7 +250,7 @@ TEST_F(SettingsFileTest, LineBreaksInANameAreNeverWritten) {
 
         FakeView reader(state);
         ReadSettingsFile(reader, state);
-        EXPECT_EQ(reader.edit1, c.line);
+        EXPECT_EQ(reader.soundName, c.line);
         EXPECT_EQ(state.Tempo, 150);
     }
 }

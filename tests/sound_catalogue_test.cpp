@@ -1,7 +1,7 @@
 // The sound catalogue: the list's entries from the sound folder, and the shipped sounds. Choosing
 // a sound in the window is tested in selection_test.
 #include "engine/MetronomeState.h"
-#include "platform/WavFile.h"
+#include "platform/audio/WavFile.h"
 #include "sound/SoundCatalogue.h"
 #include "tests/support/TempProgramDir.h"
 

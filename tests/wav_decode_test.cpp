@@ -1,7 +1,7 @@
 // Decoding WAV files and images, the safe reading of sound files, and what a path with no
 // playable WAV gives. Runs under the sanitizers too.
-#include "platform/SoundService.h"
-#include "platform/WavFile.h"
+#include "platform/audio/SoundService.h"
+#include "platform/audio/WavFile.h"
 #include "platform/core/SteadyClock.h"
 #include "resources/RiffBytes.h"
 #include "sound/EmbeddedClick.h"

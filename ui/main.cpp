@@ -1,4 +1,4 @@
-#include "platform/SoundService.h"
+#include "platform/audio/SoundService.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Locale.h"
 #include "platform/controls/QtEventPump.h"

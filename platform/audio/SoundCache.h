@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Mixer.h"
+#include "platform/audio/Mixer.h"
 
 #include <cstddef>
 #include <cstdint>

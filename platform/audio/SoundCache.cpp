@@ -1,4 +1,4 @@
-#include "platform/SoundCache.h"
+#include "platform/audio/SoundCache.h"
 
 #include <iterator>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/AudioThreadPriority.h"
-#include "platform/Mixer.h"
+#include "platform/audio/AudioThreadPriority.h"
+#include "platform/audio/Mixer.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "platform/BeatLog.h"
+#include "platform/audio/BeatLog.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "platform/AudioOutput.h"
+#include "platform/audio/AudioOutput.h"
 
-#include "platform/BeatLog.h"
+#include "platform/audio/BeatLog.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/AudioThreadPriority.h"
+#include "platform/audio/AudioThreadPriority.h"
+#include "platform/audio/Mixer.h"
 #include "platform/core/Clock.h"
-#include "platform/Mixer.h"
 
 #include <SDL.h>
 #include <atomic>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/AudioOutput.h"
-#include "platform/AudioThreadPriority.h"
-#include "platform/Mixer.h"
-#include "platform/SoundCache.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/AudioThreadPriority.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/SoundCache.h"
 #include "platform/core/BeatSound.h"
 #include "platform/core/Clock.h"
 

@@ -1,4 +1,4 @@
-#include "platform/FrameClock.h"
+#include "platform/audio/FrameClock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FrameClock.h"
+#include "platform/audio/FrameClock.h"
 
 #include <array>
 #include <atomic>

@@ -1,8 +1,8 @@
-#include "platform/SoundService.h"
+#include "platform/audio/SoundService.h"
 
-#include "platform/AudioOutput.h"
-#include "platform/BeatLog.h"
-#include "platform/WavFile.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/BeatLog.h"
+#include "platform/audio/WavFile.h"
 
 #include <algorithm>
 #include <cmath>

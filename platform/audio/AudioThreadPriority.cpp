@@ -1,4 +1,4 @@
-#include "platform/AudioThreadPriority.h"
+#include "platform/audio/AudioThreadPriority.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "platform/WavFile.h"
+#include "platform/audio/WavFile.h"
 
 #include <SDL.h>
 #include <algorithm>
