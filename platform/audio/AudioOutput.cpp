@@ -11,9 +11,6 @@ namespace tambrix {
 
 namespace {
 
-// What the sound server holds behind the callback's buffers; PulseAudio is asked for this much.
-constexpr int kServerLatencyMs = 64;
-
 // The time from a callback's data to the speaker: two of its buffers, the server's latency, and a
 // margin for a real device's own.
 std::int64_t OutputLatency(int bufferFrames, int rate, std::int64_t counterFrequency) {

@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioThreadPriority.h"
 #include "platform/audio/Mixer.h"
+#include "platform/audio/OutputDefaults.h"
 #include "platform/core/Clock.h"
 
 #include <SDL.h>
@@ -15,10 +16,10 @@ class BeatLog;
 
 // What is asked of a device.
 struct OutputRequest {
-    int rate = 48000;
-    int channels = 2;
-    int bufferFrames = 512;
-    double latencySeconds = 0.040; // from a beat's reading to the start of its sound
+    int rate = kOutputRate;
+    int channels = kOutputChannels;
+    int bufferFrames = kOutputBufferFrames;
+    double latencySeconds = kOutputLatencySeconds; // from a beat's reading to its sound
 };
 
 // One opened SDL audio device and the mixer its callback renders (the callback's user data).

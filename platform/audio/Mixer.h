@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/FrameClock.h"
+#include "platform/audio/OutputDefaults.h"
 
 #include <array>
 #include <atomic>
@@ -64,11 +65,12 @@ public:
     enum class Mode : std::uint8_t { Replace, Overlay };
 
     struct Config {
-        int rate = 48000;
-        int channels = 2;
-        int nominalFrames = 512; // frames per callback, as requested from the device
+        int rate = kOutputRate;
+        int channels = kOutputChannels;
+        int nominalFrames = kOutputBufferFrames; // frames per callback, as asked of the device
         std::int64_t counterFrequency = 1'000'000'000;
-        std::int64_t latency = 40'000'000; // counter units from a reading to its sound's start
+        // Counter units from a reading to its sound's start (at the default frequency).
+        std::int64_t latency = static_cast<std::int64_t>(kOutputLatencySeconds * 1e9 + 0.5);
         int fadeFrames = 48;
     };
 

@@ -3,6 +3,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioThreadPriority.h"
 #include "platform/audio/Mixer.h"
+#include "platform/audio/OutputDefaults.h"
 #include "platform/audio/SoundCache.h"
 #include "platform/core/BeatSound.h"
 #include "platform/core/Clock.h"
@@ -23,10 +24,10 @@ struct PcmSound;
 class BeatLog;
 
 struct SoundServiceOptions {
-    int rate = 48000;
-    int channels = 2;
-    int bufferFrames = 512;
-    double latencySeconds = 0.040; // from a beat's reading to the start of its sound
+    int rate = kOutputRate;
+    int channels = kOutputChannels;
+    int bufferFrames = kOutputBufferFrames;
+    double latencySeconds = kOutputLatencySeconds; // from a beat's reading to its sound
     bool exactPlacement = true;
     double reopenSeconds = 1.0;         // between two attempts to open a lost device again
     std::size_t cacheBytes = 96u << 20; // decoded sound files kept, at most
