@@ -208,22 +208,6 @@ TEST(SdlOutput, BeatLogHoldsEveryReadingTheFramesAndThePriorityOnceTheServiceClo
     EXPECT_NE(stats.find("callbacks "), std::string::npos);
 }
 
-TEST(SdlOutput, WithoutADeviceEveryCallReturnsAndNothingSounds) {
-    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    SteadyClock clock;
-    auto service = SoundService::Open(clock);
-    EXPECT_FALSE(service->HasDevice());
-    MetronomeState state;
-    state.ClickImage = EmbeddedClickImage().data();
-    for (int i = 0; i < 1000; ++i) {
-        service->PlayImage(state.ClickImage, clock.Counter());
-        service->PlayFile("/no/such/file.wav", clock.Counter());
-        service->Beep(clock.Counter());
-    }
-    EXPECT_EQ(service->Stats().placed, 0u);
-    service->Drain();
-}
-
 // Calls MaintainDevice, as the window's timer does, until `done` holds or 10 s have passed.
 bool MaintainUntil(SoundService& service, const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -240,6 +224,29 @@ SoundServiceOptions QuickReopening() {
     SoundServiceOptions options;
     options.reopenSeconds = 0.05;
     return options;
+}
+
+// Without a device every call returns at once (a crash or a hang fails this test), and none of
+// those requests is played once a device has come.
+TEST(SdlOutput, WithoutADeviceEveryCallReturnsAndNoneSoundsLater) {
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    SteadyClock clock;
+    auto service = SoundService::Open(clock);
+    EXPECT_FALSE(service->HasDevice());
+    MetronomeState state;
+    state.ClickImage = EmbeddedClickImage().data();
+    for (int i = 0; i < 1000; ++i) {
+        service->PlayImage(state.ClickImage, clock.Counter());
+        service->PlayFile("/no/such/file.wav", clock.Counter());
+        service->Beep(clock.Counter());
+    }
+    service->Drain();
+
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(MaintainUntil(*service, [&] { return service->HasDevice(); }));
+    ASSERT_TRUE(MaintainUntil(*service, [&] { return service->Stats().callbacks >= 10; }));
+    EXPECT_EQ(service->Stats().placed, 0u);
+    EXPECT_EQ(service->Stats().passed, 0u); // not even handed on too late
 }
 
 TEST(SdlOutput, ADeviceMissingAtStartUpIsOpenedOnceOneCanBe) {

@@ -176,15 +176,14 @@ TEST_F(SoundFiles, NoPlayableWavGivesTheFallbackSound) {
     EXPECT_EQ(played.Frames(), std::size_t(std::ceil(4.0 * service->Rate() / 48000)));
 }
 
-TEST_F(SoundFiles, DataChunkLongerThanTheFileDecodesWhatIsThereOrFallsBack) {
+TEST_F(SoundFiles, DataChunkLongerThanTheFileDecodesWhatIsThere) {
     SteadyClock clock;
     auto service = SoundService::Open(clock);
     const std::string path = Write(
         "long_data.wav", MakeWav({1, 1, 48000, 16, -1, 0x7FFFFF00}, Le({100, 200, 300, 400}, 2)));
     const MixerSound& s = service->SoundForFile(path);
-    if (&s != &service->Fallback()) {
-        EXPECT_LE(s.Frames(), 4u * std::size_t(service->Rate()) / 48000 + 1);
-    }
+    ASSERT_NE(&s, &service->Fallback());
+    EXPECT_EQ(s.Frames(), std::size_t(std::ceil(4.0 * service->Rate() / 48000)));
 }
 
 TEST(FallbackAndBeep, AreDistinctFromEachOtherAndFromTheClick) {
