@@ -43,4 +43,24 @@ inline Spread SpreadOf(const std::vector<double>& v) {
     return s;
 }
 
+// What is left of each ys[k] about the least-squares line through the points (xs[k], ys[k]).
+inline std::vector<double> LineResiduals(const std::vector<double>& xs,
+                                         const std::vector<double>& ys) {
+    std::vector<double> residuals;
+    if (xs.empty())
+        return residuals;
+    const double n = double(xs.size());
+    const double mx = std::accumulate(xs.begin(), xs.end(), 0.0) / n;
+    const double my = std::accumulate(ys.begin(), ys.end(), 0.0) / n;
+    double sxy = 0, sxx = 0;
+    for (std::size_t k = 0; k < xs.size(); ++k) {
+        sxy += (xs[k] - mx) * (ys[k] - my);
+        sxx += (xs[k] - mx) * (xs[k] - mx);
+    }
+    const double slope = sxx > 0 ? sxy / sxx : 0;
+    for (std::size_t k = 0; k < xs.size(); ++k)
+        residuals.push_back(ys[k] - (my + slope * (xs[k] - mx)));
+    return residuals;
+}
+
 } // namespace tambrix::bench

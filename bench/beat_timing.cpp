@@ -271,18 +271,10 @@ Analysis Analyse(const RunResult& run, const std::vector<double>& allOnsets,
 
     if (xs.size() >= 3) {
         // Straight line through (reading, onset sample): what is left is what the sound path adds.
-        const double n = double(xs.size());
-        const double mx = std::accumulate(xs.begin(), xs.end(), 0.0) / n;
-        const double my = std::accumulate(ys.begin(), ys.end(), 0.0) / n;
-        double sxy = 0, sxx = 0;
-        for (std::size_t k = 0; k < xs.size(); ++k) {
-            sxy += (xs[k] - mx) * (ys[k] - my);
-            sxx += (xs[k] - mx) * (xs[k] - mx);
-        }
-        const double slope = sxy / sxx;
+        const std::vector<double> left = tambrix::bench::LineResiduals(xs, ys);
         std::vector<double> residual;
         for (std::size_t k = 0; k < xs.size(); ++k) {
-            residual.push_back((ys[k] - (my + slope * (xs[k] - mx))) * 1000.0 / rate);
+            residual.push_back(left[k] * 1000.0 / rate);
             if (dump)
                 std::fprintf(dump, "%d %d %.6f %.3f %.5f\n", run.tempo, int(run.exact),
                              xs[k] / frequency, ys[k], residual.back());

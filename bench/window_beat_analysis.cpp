@@ -195,18 +195,10 @@ int main(int argc, char** argv) {
     PrintDeviations("what the sound path added to each interval", added);
 
     // A straight line through (reading, onset): what is left is what the sound path added.
-    const double n = double(xs.size());
-    const double mx = std::accumulate(xs.begin(), xs.end(), 0.0) / n;
-    const double my = std::accumulate(ys.begin(), ys.end(), 0.0) / n;
-    double sxy = 0, sxx = 0;
-    for (std::size_t k = 0; k < xs.size(); ++k) {
-        sxy += (xs[k] - mx) * (ys[k] - my);
-        sxx += (xs[k] - mx) * (xs[k] - mx);
-    }
-    const double slope = sxx > 0 ? sxy / sxx : 0;
+    const std::vector<double> left = LineResiduals(xs, ys);
     std::vector<double> residual, absResidual;
     for (std::size_t k = 0; k < xs.size(); ++k) {
-        residual.push_back((ys[k] - (my + slope * (xs[k] - mx))) * 1000.0 / rate);
+        residual.push_back(left[k] * 1000.0 / rate);
         absResidual.push_back(std::abs(residual.back()));
     }
     const Spread r = SpreadOf(residual);

@@ -9,6 +9,7 @@
 #include "platform/core/SteadyClock.h"
 #include "sound/BeatOutput.h"
 #include "sound/EmbeddedClick.h"
+#include "tests/support/TempProgramDir.h"
 
 #include <algorithm>
 #include <chrono>
@@ -61,10 +62,15 @@ std::vector<std::size_t> Occurrences(const std::vector<float>& haystack,
     return found;
 }
 
+// A folder of this test program's own for what SDL's disk driver and the beat log write.
+const test::TempProgramDir& Scratch() {
+    static const test::TempProgramDir folder;
+    return folder;
+}
+
 // Sends the next device's output to a fresh file through SDL's disk driver.
 fs::path UseDiskDriver() {
-    const fs::path file =
-        fs::temp_directory_path() / ("tambrix_disk_" + std::to_string(::getpid()) + ".raw");
+    const fs::path file = Scratch().File("disk.raw");
     fs::remove(file);
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
@@ -150,8 +156,7 @@ TEST(SdlOutput, DrainReturnsOnlyOnceTheSoundsAskedForWereRendered) {
 }
 
 TEST(SdlOutput, BeatLogHoldsEveryReadingTheFramesAndThePriorityOnceTheServiceCloses) {
-    const fs::path log =
-        fs::temp_directory_path() / ("tambrix_beats_" + std::to_string(::getpid()) + ".log");
+    const fs::path log = Scratch().File("beats.log");
     fs::remove(log);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ::setenv("TAMBRIX_BEAT_LOG", log.c_str(), 1);
@@ -271,8 +276,7 @@ TEST(SdlOutput, ADeviceMissingAtStartUpIsOpenedOnceOneCanBe) {
 // The disk driver reports its device lost when its file cannot take what it writes (/dev/full);
 // the device opened again writes into a file that can, and sounds play there.
 TEST(SdlOutput, ALostDeviceIsOpenedAgainWithAFreshFrameClockAndSoundsThere) {
-    const fs::path file =
-        fs::temp_directory_path() / ("tambrix_reopen_" + std::to_string(::getpid()) + ".raw");
+    const fs::path file = Scratch().File("reopen.raw");
     fs::remove(file);
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);

@@ -17,10 +17,6 @@ namespace tambrix {
 
 namespace {
 
-OutputRequest RequestOf(const SoundServiceOptions& options) {
-    return {options.rate, options.channels, options.bufferFrames, options.latencySeconds};
-}
-
 // A sine tone with a short raised-cosine attack and release.
 void AddTone(std::vector<float>& mono, int rate, double startSeconds, double seconds, double hz,
              double level) {
@@ -81,7 +77,7 @@ std::unique_ptr<SoundService> SoundService::Open(Clock& clock, const SoundServic
 #endif
     std::unique_ptr<SoundService> service(new SoundService(clock, options));
     if (service->audio_.Start())
-        if (auto output = service->audio_.OpenDefault(clock, RequestOf(options)))
+        if (auto output = service->audio_.OpenDefault(clock, options))
             service->Install(std::move(output));
     service->lastAttempt_ = clock.Counter();
     return service;
@@ -184,7 +180,7 @@ void SoundService::StartReopening(std::unique_ptr<AudioOutput> lost, bool open) 
 void SoundService::Reopen(Reopening& job) {
     Close(std::move(job.lost));
     if (job.open && audio_.Restart())
-        job.opened = audio_.OpenDefault(clock_, RequestOf(options_));
+        job.opened = audio_.OpenDefault(clock_, options_);
     job.done.store(true, std::memory_order_release);
 }
 

@@ -3,7 +3,6 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioThreadPriority.h"
 #include "platform/audio/Mixer.h"
-#include "platform/audio/OutputDefaults.h"
 #include "platform/audio/SoundCache.h"
 #include "platform/core/BeatSound.h"
 #include "platform/core/Clock.h"
@@ -23,11 +22,8 @@ namespace tambrix {
 struct PcmSound;
 class BeatLog;
 
-struct SoundServiceOptions {
-    int rate = kOutputRate;
-    int channels = kOutputChannels;
-    int bufferFrames = kOutputBufferFrames;
-    double latencySeconds = kOutputLatencySeconds; // from a beat's reading to its sound
+// What the device is asked for, and how the service keeps it and its sounds.
+struct SoundServiceOptions : OutputRequest {
     bool exactPlacement = true;
     double reopenSeconds = 1.0;         // between two attempts to open a lost device again
     std::size_t cacheBytes = 96u << 20; // decoded sound files kept, at most
