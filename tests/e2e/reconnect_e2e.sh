@@ -18,9 +18,7 @@ source "$here/window_input.sh"
 # shellcheck source=../../bench/pulse_sink.sh
 source "$here/../../bench/pulse_sink.sh"
 
-for tool in xdotool pulseaudio pactl parec; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
-done
+require_tools xdotool pulseaudio pactl parec
 
 extra_cleanup=stop_pulse_sink
 open_work_folder
@@ -96,7 +94,7 @@ echo "the run that went on: $beats beats heard"
 click_at "$STOP_X" "$STOP_Y"
 sleep 1.5
 
-record test eval 'click_at 366 54; sleep 1'
+record test eval 'click_at "$TEST_X" "$TEST_Y"; sleep 1'
 [ "$beats" -ge 1 ] || fail "Test was not heard after the restart"
 echo "Test after the restart: $beats beat heard"
 

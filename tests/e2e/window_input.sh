@@ -3,7 +3,7 @@
 # window to the main window's id.
 
 # Client coordinates of the buttons' centres.
-readonly START_X=366 START_Y=126 STOP_X=366 STOP_Y=166 EXIT_X=366 EXIT_Y=206
+readonly START_X=366 START_Y=126 STOP_X=366 STOP_Y=166 EXIT_X=366 EXIT_Y=206 TEST_X=366 TEST_Y=54
 # The right end of the tempo field's text area: a click there puts the caret after the text.
 readonly TEMPO_X=212 TEMPO_Y=124
 # The readout's top left corner, where read_readout looks for the caption.
