@@ -307,13 +307,7 @@ TEST(SdlOutput, ALostDeviceIsOpenedAgainWithAFreshFrameClockAndSoundsThere) {
         ASSERT_TRUE(MaintainUntil(*service, [&] { return service->Stats().placed == 1; }));
         std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the click is written
     }
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-    in.close();
-    fs::remove(file);
-    std::vector<float> out(bytes.size() / sizeof(float));
-    std::memcpy(out.data(), bytes.data(), out.size() * sizeof(float));
-    EXPECT_EQ(Occurrences(out, click, std::size_t(channels)).size(), 1u);
+    EXPECT_EQ(Occurrences(TakeDiskOutput(file), click, std::size_t(channels)).size(), 1u);
 }
 
 } // namespace
