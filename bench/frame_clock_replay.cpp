@@ -21,6 +21,7 @@
 #include <vector>
 
 using namespace tambrix;
+using tambrix::bench::LineResiduals;
 using tambrix::bench::Percentile;
 using tambrix::bench::SpreadOf;
 
@@ -29,6 +30,23 @@ namespace {
 struct Callback {
     std::int64_t entry = 0, frame = 0;
 };
+
+// The intervals between beats placed at `frames`, in ms: their mean, and each one's distance
+// from it.
+struct IntervalSpread {
+    double mean = 0;
+    std::vector<double> deviation;
+};
+
+IntervalSpread IntervalSpreadOf(const std::vector<double>& frames, int rate) {
+    std::vector<double> intervals;
+    for (std::size_t k = 1; k < frames.size(); ++k)
+        intervals.push_back((frames[k] - frames[k - 1]) * 1000.0 / rate);
+    IntervalSpread spread{SpreadOf(intervals).mean, {}};
+    for (const double v : intervals)
+        spread.deviation.push_back(std::abs(v - spread.mean));
+    return spread;
+}
 
 } // namespace
 
@@ -93,38 +111,21 @@ int main(int argc, char** argv) {
                 placed.push_back(std::round(exact.back()));
             }
         }
-        std::vector<double> intervals, deviation;
-        for (std::size_t k = 1; k < placed.size(); ++k)
-            intervals.push_back((placed[k] - placed[k - 1]) * 1000.0 / rate);
-        const auto s = SpreadOf(intervals);
-        for (const double v : intervals)
-            deviation.push_back(std::abs(v - s.mean));
+        const IntervalSpread rounded = IntervalSpreadOf(placed, rate);
         std::printf("%.0f per minute: %zu beats; |interval - mean| median %.4f ms, 95th "
                     "percentile %.4f ms, worst %.4f ms; mean %+.5f ms; follows %llu\n",
-                    tempo, placed.size(), Percentile(deviation, 0.5), Percentile(deviation, 0.95),
-                    Percentile(deviation, 1.0), s.mean - period / 1e6,
-                    static_cast<unsigned long long>(clock.Follows()));
+                    tempo, placed.size(), Percentile(rounded.deviation, 0.5),
+                    Percentile(rounded.deviation, 0.95), Percentile(rounded.deviation, 1.0),
+                    rounded.mean - period / 1e6, static_cast<unsigned long long>(clock.Follows()));
         // The same before rounding to whole frames: the clock's own wander.
-        std::vector<double> exactIntervals, exactDeviation;
-        for (std::size_t k = 1; k < exact.size(); ++k)
-            exactIntervals.push_back((exact[k] - exact[k - 1]) * 1000.0 / rate);
-        const auto e = SpreadOf(exactIntervals);
-        for (const double v : exactIntervals)
-            exactDeviation.push_back(std::abs(v - e.mean));
+        const IntervalSpread unrounded = IntervalSpreadOf(exact, rate);
+        const std::vector<double>& exactDeviation = unrounded.deviation;
         // Against a straight line through the placements: the clock's slow wander.
-        const double n = double(exact.size());
-        double mx = 0, my = 0, sxx = 0, sxy = 0;
-        for (std::size_t k = 0; k < exact.size(); ++k) {
-            mx += double(k) / n;
-            my += exact[k] / n;
-        }
-        for (std::size_t k = 0; k < exact.size(); ++k) {
-            sxx += (double(k) - mx) * (double(k) - mx);
-            sxy += (double(k) - mx) * (exact[k] - my);
-        }
-        std::vector<double> residual;
+        std::vector<double> indices, residual;
         for (std::size_t k = 0; k < exact.size(); ++k)
-            residual.push_back((exact[k] - (my + sxy / sxx * (double(k) - mx))) * 1000.0 / rate);
+            indices.push_back(double(k));
+        for (const double frames : LineResiduals(indices, exact))
+            residual.push_back(frames * 1000.0 / rate);
         std::printf("  before rounding to frames: median %.4f ms, 95th percentile %.4f ms, worst "
                     "%.4f ms; against a straight line: sd %.4f ms\n",
                     Percentile(exactDeviation, 0.5), Percentile(exactDeviation, 0.95),
