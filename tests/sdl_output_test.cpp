@@ -210,7 +210,14 @@ TEST(SdlOutput, BeatLogHoldsEveryReadingTheFramesAndThePriorityOnceTheServiceClo
     EXPECT_GT(callbacks, 0u);
     EXPECT_EQ(requests, 3u);
     EXPECT_NE(priority.find("priority "), std::string::npos);
-    EXPECT_NE(stats.find("callbacks "), std::string::npos);
+    // The device's final counts: every beat placed or left out, none lost.
+    std::istringstream counts(stats);
+    std::string word;
+    unsigned long long statsCallbacks = 0, placed = 0, passed = 0;
+    counts >> word >> word >> statsCallbacks >> word >> placed >> word >> passed;
+    EXPECT_EQ(stats.rfind("stats callbacks ", 0), 0u) << stats;
+    EXPECT_GE(statsCallbacks, callbacks);
+    EXPECT_EQ(placed + passed, 3u) << stats;
 }
 
 // Calls MaintainDevice, as the window's timer does, until `done` holds or 10 s have passed.

@@ -127,9 +127,12 @@ bool Lost(const AudioOutput& output) {
     return removed || SDL_GetAudioDeviceStatus(output.device) == SDL_AUDIO_STOPPED;
 }
 
-void Close(std::unique_ptr<AudioOutput> output) {
-    if (output && output->device != 0)
+Mixer::Stats Close(std::unique_ptr<AudioOutput> output) {
+    if (!output)
+        return {};
+    if (output->device != 0)
         SDL_CloseAudioDevice(output->device); // waits for the callback to end
+    return output->mixer ? output->mixer->GetStats() : Mixer::Stats{};
 }
 
 } // namespace tambrix

@@ -75,6 +75,6 @@ bool Lost(const AudioOutput& output);
 
 // Closes the device; its callback has ended when this returns, so the mixer and every sound it
 // held are free.
-void Close(std::unique_ptr<AudioOutput> output);
+Mixer::Stats Close(std::unique_ptr<AudioOutput> output);
 
 } // namespace tambrix

@@ -118,13 +118,13 @@ SoundService::~SoundService() {
         reopening_->thread.join();
     if (reopening_)
         Close(std::move(reopening_->opened));
-    Close(std::move(output_)); // before audio_ quits
-    // Every audio thread has ended.
+    // Before audio_ quits. Every audio thread has ended then, so the counts are final.
+    const Mixer::Stats counts = Close(std::move(output_));
     if (log_)
         log_->Write("device " + std::to_string(rate_) + " Hz, " + std::to_string(channels_) +
                         " channels, " + std::to_string(bufferFrames_) +
                         " frames per buffer, started at " + std::to_string(openedAt_),
-                    Stats());
+                    counts);
 }
 
 void SoundService::Drain() {
