@@ -32,15 +32,8 @@ bool Mixer::Quiet(std::int64_t& quietSince) const {
     return quietThrough == submitted;
 }
 
-bool Mixer::Sounding() const {
-    const auto playing = [](const Voice& v) { return v.sound != nullptr; };
-    return playing(current_) || std::any_of(fading_.begin(), fading_.end(), playing) ||
-           std::any_of(overlays_.begin(), overlays_.end(), playing) ||
-           std::any_of(pending_.begin(), pending_.end(), [](const Pending& p) { return p.used; });
-}
-
-void Mixer::PublishQuiet(std::int64_t callbackReading) {
-    if (Sounding()) {
+void Mixer::PublishQuiet(std::int64_t callbackReading, bool sounding) {
+    if (sounding) {
         quietThrough_.store(kSounding, std::memory_order_release);
         return;
     }
@@ -190,11 +183,10 @@ void Mixer::Render(float* out, int frames, std::int64_t callbackReading) {
     for (std::size_t i = 0, n = std::size_t(frames) * std::size_t(config_.channels); i < n; ++i)
         out[i] = std::clamp(out[i], -1.0f, 1.0f);
     framesRendered_.store(bufferEnd, std::memory_order_relaxed);
-    PublishQuiet(callbackReading);
-    PublishHeld();
+    PublishQuiet(callbackReading, PublishHeld());
 }
 
-void Mixer::PublishHeld() {
+bool Mixer::PublishHeld() {
     static_assert(kHeldSlots == 1 + std::tuple_size_v<decltype(fading_)> +
                                     std::tuple_size_v<decltype(overlays_)> +
                                     std::tuple_size_v<decltype(pending_)>);
@@ -202,17 +194,25 @@ void Mixer::PublishHeld() {
     heldVersion_.store(version + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
     std::size_t slot = 0;
-    held_[slot++].store(current_.sound, std::memory_order_relaxed);
+    bool sounding = false;
+    const auto hold = [&](const MixerSound* sound) {
+        held_[slot++].store(sound, std::memory_order_relaxed);
+        sounding = sounding || sound != nullptr;
+    };
+    hold(current_.sound);
     for (const Voice& v : fading_)
-        held_[slot++].store(v.sound, std::memory_order_relaxed);
+        hold(v.sound);
     for (const Voice& v : overlays_)
-        held_[slot++].store(v.sound, std::memory_order_relaxed);
-    for (const Pending& p : pending_)
-        held_[slot++].store(p.used ? p.sound : nullptr, std::memory_order_relaxed);
+        hold(v.sound);
+    for (const Pending& p : pending_) {
+        hold(p.used ? p.sound : nullptr);
+        sounding = sounding || p.used; // a request for silence still waits for its frame
+    }
     heldVersion_.store(version + 2, std::memory_order_release);
     // Pairs with the fence in RenderMark: a request submitted before a mark that does not count
     // this render is seen by the next render's TakeRequests.
     std::atomic_thread_fence(std::memory_order_seq_cst);
+    return sounding;
 }
 
 std::uint64_t Mixer::RenderMark() const {

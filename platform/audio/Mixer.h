@@ -144,10 +144,10 @@ private:
     void TakeRequests(std::int64_t bufferStart);
     void Start(const Pending& p);
     void Mix(float* out, int from, int to);
-    bool Sounding() const;
-    void PublishQuiet(std::int64_t callbackReading);
+    void PublishQuiet(std::int64_t callbackReading, bool sounding);
     void MixVoice(Voice& voice, float* out, int from, int to, bool fading);
-    void PublishHeld();
+    // Publishes the sounds the mixer holds; true when anything plays or waits for its frame.
+    bool PublishHeld();
 
     Config config_;
     SpscRing<Request, 256> ring_;
