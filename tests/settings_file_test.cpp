@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -27,9 +28,11 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -46,7 +49,8 @@ std::string Hex(std::initializer_list<int> bytes) {
 }
 
 std::string Slurp(const std::string& path) {
-    if (!fs::is_regular_file(path))
+    std::error_code notThere;
+    if (!fs::is_regular_file(path, notThere))
         return "(no file)";
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -311,7 +315,9 @@ TEST_F(SettingsFileTest, ReplacingKeepsPermissionsAndLinks) {
 
 TEST_F(SettingsFileTest, ReaderRulesAndTheSettingsRule) {
     const double startPeriod = PeriodFromTempo(90);
-    const std::string longName(100000, 'n');
+    const std::string longest(MaxSettingsLineBytes, 'n');
+    const std::string longestTempo = "1" + std::string(MaxSettingsLineBytes - 1, '0');
+    const ParsedTempo overlongTempo = ParseTempo(longestTempo);
     const struct {
         const char* what;
         std::string bytes;
@@ -330,8 +336,15 @@ TEST_F(SettingsFileTest, ReaderRulesAndTheSettingsRule) {
         {"one line with its end", "wood.wav\r\n", "wood.wav", "", 0, true, startPeriod},
         {"empty file", "", "", "", 0, true, startPeriod},
         {"three lines", "a\r\n150\r\nthird\r\n", "a", "150", 150, false, PeriodFromTempo(150)},
-        {"100,000-character line 1", longName + "\r\n90\r\n", longName, "90", 90, false,
+        {"line 1 as long as a line may be", longest + "\r\n150\r\n", longest, "150", 150, false,
+         PeriodFromTempo(150)},
+        // A longer line is damage: it is cut at the limit and nothing after it is read.
+        {"line 1 a byte too long", longest + "n\r\n150\r\n", longest, "", 0, true, startPeriod},
+        {"line 1 of 100,000 bytes", std::string(100000, 'n') + "\r\n150\r\n", longest, "", 0, true,
          startPeriod},
+        {"a lone CR past the limit", longest + "\rn\r\n150\r\n", longest, "", 0, true, startPeriod},
+        {"line 2 too long", "x\r\n" + longestTempo + "0\r\n", "x", longestTempo,
+         overlongTempo.value, true, startPeriod},
         {"120abc", "x\r\n120abc\r\n", "x", "120abc", 120, true, startPeriod},
         {"-60", "x\r\n-60\r\n", "x", "-60", -60, false, -1.0},
         {"0", "x\r\n0\r\n", "x", "0", 0, false, startPeriod},
@@ -408,6 +421,41 @@ TEST(SettingsLines, ChunkBoundariesChangeNothing) {
         // Nothing is asked of the source once line 2 has ended (9 bytes in).
         EXPECT_EQ(offset, std::min(bytes.size(), (9 + chunk - 1) / chunk * chunk)) << chunk;
     }
+}
+
+// However long a damaged line runs, the reader takes the chunk that holds the limit and no more.
+TEST(SettingsLines, AnOverlongLineEndsTheReading) {
+    constexpr std::size_t kSize = std::size_t(64) << 20;
+    constexpr std::size_t kChunk = 64 * 1024;
+    std::size_t offset = 0;
+    SettingsLineReader reader(
+        [&](char* buffer, std::size_t room) -> ssize_t {
+            const std::size_t n = std::min(room, kSize - offset);
+            std::fill_n(buffer, n, 'x');
+            offset += n;
+            return static_cast<ssize_t>(n);
+        },
+        kChunk);
+    std::string first, second;
+    EXPECT_EQ(reader.NextLine(first), 0);
+    EXPECT_EQ(reader.NextLine(second), 0);
+    EXPECT_EQ(first, std::string(MaxSettingsLineBytes, 'x'));
+    EXPECT_EQ(second, "");
+    EXPECT_EQ(offset, kChunk);
+}
+
+// truncate -s 64M Wav.dat: a single line of zero bytes, read as far as a line may go; the next
+// close writes a file of ordinary size.
+TEST_F(SettingsFileTest, AHugeFileIsReadOnlyAsFarAsALineMayGo) {
+    Put(WavDat(), "");
+    ASSERT_EQ(::truncate(WavDat().c_str(), off_t(64) << 20), 0);
+    ReadSettingsFile(view, state);
+    EXPECT_EQ(view.soundName, std::string(MaxSettingsLineBytes, '\0'));
+    EXPECT_EQ(view.tempoText, "");
+    EXPECT_EQ(state.Tempo, 0);
+
+    WriteSettingsFile(*view.soundName, state);
+    EXPECT_EQ(Slurp(WavDat()), std::string(MaxSettingsLineBytes, '\0') + "\r\n0\r\n");
 }
 
 TEST_F(SettingsFileTest, NoRegularFileReadsAsNoFile) {
