@@ -310,6 +310,107 @@ TEST_F(SettingsFileTest, ReplacingKeepsPermissionsAndLinks) {
     EXPECT_EQ(FolderEntries(dir.Folder() + "/kept"), std::vector<std::string>{"settings.dat"});
 }
 
+// Only a regular file is ever replaced, also where a link leads: anything else that is there is
+// refused as a file that may not be written, and stays what it was.
+TEST_F(SettingsFileTest, NothingButARegularFileIsReplaced) {
+    const std::string elsewhere = dir.Folder() + "/elsewhere";
+    const struct {
+        const char* what;
+        std::function<bool()> make; // false: cannot be made here
+        std::function<bool()> unchanged;
+        int code;
+        const char* text;
+    } cases[] = {
+        {"a link to a pipe",
+         [&] {
+             return ::mkfifo(elsewhere.c_str(), 0644) == 0 &&
+                    ::symlink("elsewhere", WavDat().c_str()) == 0;
+         },
+         [&] { return fs::is_fifo(elsewhere); }, 5, "File access denied"},
+        {"a pipe named Wav.dat", [&] { return ::mkfifo(WavDat().c_str(), 0644) == 0; },
+         [&] { return fs::is_fifo(WavDat()); }, 5, "File access denied"},
+        {"a link to a folder",
+         [&] {
+             return ::mkdir(elsewhere.c_str(), 0755) == 0 &&
+                    ::symlink("elsewhere", WavDat().c_str()) == 0;
+         },
+         [&] { return fs::is_directory(elsewhere) && fs::is_empty(elsewhere); }, 5,
+         "File access denied"},
+        // A device node of our own, with the numbers of /dev/null: no real device is at stake.
+        {"a link to a character device",
+         [&] {
+             return ::mknod(elsewhere.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 &&
+                    ::symlink("elsewhere", WavDat().c_str()) == 0;
+         },
+         [&] { return fs::is_character_file(elsewhere); }, 5, "File access denied"},
+        {"a link to itself", [&] { return ::symlink("Wav.dat", WavDat().c_str()) == 0; },
+         [&] { return fs::is_symlink(WavDat()) && fs::read_symlink(WavDat()) == "Wav.dat"; }, 3,
+         "Invalid filename"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(WavDat());
+        fs::remove_all(elsewhere);
+        if (!c.make()) {
+            std::printf("(%s cannot be made here: %s)\n", c.what, std::strerror(errno));
+            continue;
+        }
+        ExpectFailedWriteKeepsFolder(c.code, c.text, dir.Folder());
+        EXPECT_TRUE(c.unchanged());
+    }
+
+    // A link to nothing is no obstacle: the first close puts the file in the link's place.
+    fs::remove_all(WavDat());
+    fs::remove_all(elsewhere);
+    fs::create_symlink("nowhere", WavDat());
+    WriteSettingsFile("Alapértelmezett", state);
+    EXPECT_FALSE(fs::is_symlink(WavDat()));
+    EXPECT_EQ(Slurp(WavDat()), kDefaultFile);
+}
+
+// What a save killed part-way leaves behind, .Wav.dat.<16 hex digits>, goes at the next save;
+// nothing else does: not a near name, not a folder, link or pipe of that very name (nor what the
+// link leads to), nor the file of a save still under way, which holds it locked.
+TEST_F(SettingsFileTest, ASaveRemovesWhatKilledSavesLeftAndNothingElse) {
+    const std::string folder = dir.Folder() + "/";
+    Put(WavDat(), kDefaultFile);
+    for (const char* stale : {".Wav.dat.0123456789abcdef", ".Wav.dat.ffffffffffffffff"})
+        Put(folder + stale, "PC hangsz\xF3r\xF3\r\n");
+    const std::vector<std::string> kept = {
+        ".Wav.dat.0123456789ABCDEF",     ".Wav.dat.0123456789abcde",  ".Wav.dat.0123456789abcdef0",
+        ".Wav.dat.0123456789abcdeg",     ".wav.dat.0123456789abcdef", "Wav.dat.0123456789abcdef",
+        ".Wav.dat.0123456789abcdef.bak", ".Wav.dat..0123456789abcde", ".Wav.dat.0123456789abcdef~"};
+    for (const std::string& name : kept)
+        Put(folder + name, "x");
+    fs::create_directory(folder + ".Wav.dat.1111111111111111");
+    Put(folder + "target", "x");
+    fs::create_symlink("target", folder + ".Wav.dat.2222222222222222");
+    ASSERT_EQ(::mkfifo((folder + ".Wav.dat.3333333333333333").c_str(), 0644), 0);
+    const std::string underWay = folder + ".Wav.dat.4444444444444444";
+    Put(underWay, "");
+    const int held = ::open(underWay.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    WriteSettingsFile("PC hangszóró", state);
+    ::close(held);
+
+    std::vector<std::string> expected = kept;
+    for (const char* name :
+         {"Wav.dat", ".Wav.dat.1111111111111111", "target", ".Wav.dat.2222222222222222",
+          ".Wav.dat.3333333333333333", ".Wav.dat.4444444444444444"})
+        expected.push_back(name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(dir.Folder()), expected);
+    EXPECT_EQ(Slurp(folder + "target"), "x");
+    EXPECT_EQ(Slurp(WavDat()), "PC hangsz\xF3r\xF3\r\n90\r\n");
+
+    // A failed save removes nothing.
+    Put(folder + ".Wav.dat.0123456789abcdef", "x");
+    ASSERT_EQ(::chmod(WavDat().c_str(), 0444), 0);
+    ExpectFailedWriteKeepsFolder(5, "File access denied", dir.Folder());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reading
 
