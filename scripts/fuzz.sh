@@ -27,7 +27,8 @@ for target in "${targets[@]}"; do
     options=()
     case "$target" in
     settings_reader)
-        options=(-dict=tests/fuzz/settings_reader.dict -timeout=10)
+        # Inputs may hold two lines past the longest line read (3 x 4096 bytes each).
+        options=(-dict=tests/fuzz/settings_reader.dict -max_len=40000 -timeout=10)
         ;;
     wav_decode)
         # The shipped sounds are seeds too; inputs may grow to the largest of them.

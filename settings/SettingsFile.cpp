@@ -6,12 +6,16 @@
 #include "settings/SettingsLines.h"
 #include "settings/TextCodec.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,6 +81,8 @@ std::string BaseNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+constexpr std::size_t kSuffixDigits = 16;
+
 // Sixteen hex digits that another program cannot guess; O_EXCL does the rest.
 std::string RandomSuffix(unsigned attempt) {
     std::uint64_t bits = 0;
@@ -85,14 +91,100 @@ std::string RandomSuffix(unsigned attempt) {
         bits = static_cast<std::uint64_t>(now) * 0x9E3779B97F4A7C15ULL ^
                (static_cast<std::uint64_t>(::getpid()) << 32) ^ attempt;
     }
-    char text[17];
+    char text[kSuffixDigits + 1];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
     return text;
 }
 
-// Where the new content goes: a link named Wav.dat keeps pointing where it did, and the file it
-// leads to is the one replaced.
+// The temporary file of a save of `base`: "." + base + "." + RandomSuffix.
+std::string TemporaryPrefix(const std::string& base) {
+    return "." + base + ".";
+}
+
+bool IsTemporaryName(std::string_view name, const std::string& base) {
+    const std::string prefix = TemporaryPrefix(base);
+    if (name.size() != prefix.size() + kSuffixDigits || name.substr(0, prefix.size()) != prefix)
+        return false;
+    return std::all_of(name.begin() + std::ptrdiff_t(prefix.size()), name.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// Creates the temporary file of a save in `folder` and locks it (flock) for as long as the
+// returned descriptor, or a duplicate of it, stays open: a save that a later one finds unlocked
+// was ended part-way, and its file may go (RemoveStaleTemporaries). Sets `temporary` to its path.
+int CreateTemporary(const std::string& folder, const std::string& base, std::string& temporary) {
+    for (unsigned attempt = 0;; ++attempt) {
+        temporary = folder + TemporaryPrefix(base) + RandomSuffix(attempt);
+        const int fd =
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0) {
+            if (errno != EEXIST || attempt >= 16)
+                ThrowInOutError(errno, FileStep::Create);
+            continue;
+        }
+        // A file system without locks still saves; its leftovers just stay.
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        // Another save may have taken the fresh file for a leftover before the lock was ours: it
+        // has removed the name then.
+        struct stat info;
+        if (::fstat(fd, &info) == 0 && info.st_nlink == 0 && attempt < 16) {
+            ::close(fd);
+            continue;
+        }
+        return fd;
+    }
+}
+
+// Removes from `folder` the temporary files of saves of `base` that were ended part-way (a kill
+// during a save). Only regular files named exactly as a save names them go, and only when no save
+// holds them: a folder, a link (and what it leads to), a pipe or device, any other name, and a
+// file that a running save has locked are left alone. Failures are passed over: the save itself
+// has succeeded.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& base) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr)
+        return;
+    const int dirFd = ::dirfd(dir);
+    for (const dirent* entry; (entry = ::readdir(dir)) != nullptr;) {
+        const char* name = entry->d_name;
+        struct stat named;
+        if (!IsTemporaryName(name, base) ||
+            ::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode))
+            continue;
+        const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        int fd = ::openat(dirFd, name, O_RDONLY | flags);
+        if (fd < 0 && errno == EACCES)
+            fd = ::openat(dirFd, name, O_WRONLY | flags);
+        if (fd < 0)
+            continue;
+        Descriptor file(fd);
+        struct stat opened;
+        if (::fstat(fd, &opened) != 0 || opened.st_dev != named.st_dev ||
+            opened.st_ino != named.st_ino || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+            continue;
+        // Still the file that was locked, under the same name.
+        if (::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            ::unlinkat(dirFd, name, 0);
+    }
+    ::closedir(dir);
+}
+
+// Where the new content goes. Only a regular file, or nothing at all, is ever replaced: a folder,
+// pipe, device or socket named Wav.dat, or reached through a link of that name, is no settings
+// file, and renaming over it would destroy it, so the write is refused as for a file that may not
+// be written. A link named Wav.dat keeps pointing where it did, and the regular file it leads to
+// is the one replaced; a link to nothing is replaced itself.
 std::string ReplacementTarget(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT)
+            return path;
+        ThrowInOutError(errno, FileStep::Create); // e.g. a loop of links: nothing to replace
+    }
+    if (!S_ISREG(info.st_mode))
+        ThrowInOutError(EACCES, FileStep::Create);
     struct stat link;
     if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
         return path;
@@ -197,19 +289,15 @@ void WriteSettingsFile(const std::string& name, const MetronomeState& state) {
         CheckReplaceable(target, previous);
 
     const std::string folder = FolderOf(target);
-    const std::string prefix = folder + "." + BaseNameOf(target) + ".";
+    const std::string base = BaseNameOf(target);
     std::string temporary;
-    int fd = -1;
-    for (unsigned attempt = 0; fd < 0; ++attempt) {
-        temporary = prefix + RandomSuffix(attempt);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt >= 16))
-            ThrowInOutError(errno, FileStep::Create);
-    }
+    const int fd = CreateTemporary(folder, base, temporary);
 
     // From here on the temporary file is removed on every failure; the error reported is the
-    // first one, unless closing fails too: then the closing's.
+    // first one, unless closing fails too: then the closing's. A duplicate of the descriptor
+    // keeps the file locked until it has been renamed.
     Descriptor file(fd);
+    const Descriptor lock(::dup(fd));
     int err = WriteAll(fd, content);
     if (hadFile) {
         // The new file takes the place of the old one with its permissions and, where we may
@@ -228,6 +316,7 @@ void WriteSettingsFile(const std::string& name, const MetronomeState& state) {
         ::unlink(temporary.c_str());
         ThrowInOutError(err, FileStep::Create);
     }
+    RemoveStaleTemporaries(folder, base);
     if (const int syncErr = SyncFolder(folder))
         ThrowInOutError(syncErr, FileStep::Create);
 }

@@ -29,9 +29,11 @@ std::string SettingsFilePath(const MetronomeState& state);
 
 // Reads Wav.dat at start-up, in this order: when ProgramDir + "Wav.dat" is no regular file,
 // the sound name becomes the list's first entry and nothing else happens. Otherwise the file is
-// opened, the sound name becomes line 1 and the tempo text line 2, the file is closed, the tempo
-// is taken from line 2 (TempoFromSettings) and the selection is restored by line 1. A failure
-// throws EInOutError and ends the reading at that step; the file is closed in every case.
+// opened, the sound name becomes line 1 and the tempo text line 2 (each read no further than
+// SettingsLineReader's limit, so a damaged file of any size costs a bounded read), the file is
+// closed, the tempo is taken from line 2 (TempoFromSettings) and the selection is restored by
+// line 1. A failure throws EInOutError and ends the reading at that step; the file is closed in
+// every case.
 void ReadSettingsFile(SettingsView& view, MetronomeState& state);
 
 // Writes Wav.dat at a close: `name` without any LF or CR in it (the file stays two lines), CR LF,

@@ -6,11 +6,21 @@
 
 namespace tambrix {
 
-SettingsLineReader::SettingsLineReader(Source source, std::size_t chunkSize)
-    : source_(std::move(source)), buffer_(std::max<std::size_t>(chunkSize, 1)) {}
+SettingsLineReader::SettingsLineReader(Source source, std::size_t chunkSize,
+                                       std::size_t maxLineBytes)
+    : source_(std::move(source)), buffer_(std::max<std::size_t>(chunkSize, 1)),
+      maxLineBytes_(maxLineBytes) {}
+
+int SettingsLineReader::StopReading() {
+    ended_ = true;
+    pendingCr_ = false;
+    position_ = filled_;
+    return 0;
+}
 
 int SettingsLineReader::NextLine(std::string& line) {
     line.clear();
+    std::size_t taken = 0; // bytes of input in this line so far, dropped CRs included
     for (;;) {
         if (position_ == filled_) {
             if (ended_) {
@@ -34,11 +44,19 @@ int SettingsLineReader::NextLine(std::string& line) {
                 return 0;
             }
             // The CR before this byte was a lone one: it has been dropped.
+            if (++taken > maxLineBytes_)
+                return StopReading();
         }
         const char* begin = buffer_.data() + position_;
         const char* end = buffer_.data() + filled_;
         const char* stop = std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; });
+        const auto run = static_cast<std::size_t>(stop - begin);
+        if (run > maxLineBytes_ - taken) {
+            line.append(begin, maxLineBytes_ - taken);
+            return StopReading();
+        }
         line.append(begin, stop);
+        taken += run;
         position_ = static_cast<std::size_t>(stop - buffer_.data());
         if (stop == end)
             continue;
@@ -49,15 +67,17 @@ int SettingsLineReader::NextLine(std::string& line) {
     }
 }
 
-SettingsLines SplitSettingsLines(std::string_view bytes) {
+SettingsLines SplitSettingsLines(std::string_view bytes, std::size_t maxLineBytes) {
     std::size_t offset = 0;
-    SettingsLineReader reader([&](char* buffer, std::size_t size) -> ssize_t {
-        const std::size_t n = std::min(size, bytes.size() - offset);
-        if (n > 0)
-            std::memcpy(buffer, bytes.data() + offset, n);
-        offset += n;
-        return static_cast<ssize_t>(n);
-    });
+    SettingsLineReader reader(
+        [&](char* buffer, std::size_t size) -> ssize_t {
+            const std::size_t n = std::min(size, bytes.size() - offset);
+            if (n > 0)
+                std::memcpy(buffer, bytes.data() + offset, n);
+            offset += n;
+            return static_cast<ssize_t>(n);
+        },
+        64 * 1024, maxLineBytes);
     SettingsLines lines;
     reader.NextLine(lines.first);
     reader.NextLine(lines.second);

@@ -1,7 +1,6 @@
 #include "sound/SoundCatalogue.h"
 
-#include <dirent.h>
-#include <memory>
+#include "platform/core/FolderSearch.h"
 
 namespace tambrix {
 
@@ -13,10 +12,6 @@ static_assert(PcSpeakerEntry.size() == 14, "\"PC hangszóró\" must be UTF-8 in 
 char AsciiLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
-
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
 
 } // namespace
 
@@ -37,19 +32,7 @@ bool IsListableSoundName(std::string_view name) {
 
 void SearchSoundFolder(const std::string& folder,
                        const std::function<void(const std::string&)>& add) {
-    // opendir refuses anything that is not a directory without opening it, so a FIFO or a
-    // device named like the folder cannot block here.
-    const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
-    if (!dir)
-        return;
-    for (;;) {
-        const dirent* entry = readdir(dir.get());
-        if (entry == nullptr)
-            return; // the end, or a read error: what was found so far stays listed
-        const std::string_view name(entry->d_name);
-        if (IsListableSoundName(name))
-            add(std::string(name));
-    }
+    SearchFolder(folder, IsListableSoundName, add);
 }
 
 std::vector<std::string> SoundFolderEntries(const std::string& folder) {

@@ -24,10 +24,10 @@ bool HasWavExtension(std::string_view name);
 // (Wav.dat keeps the chosen name as one line, so such a name could not be saved).
 bool IsListableSoundName(std::string_view name);
 
-// The names of the entries of `folder` that IsListableSoundName accepts, in the order the
-// directory gives them: no sorting, and no filtering of folders, hidden entries or anything else. A
-// folder that is missing or cannot be read gives no names; a read error part-way ends the list
-// there. Each name is passed to `add` as soon as it is found.
+// The names of the entries of `folder` that IsListableSoundName accepts, in the order the folder
+// search gives them (SearchFolder: name order, letter case ignored), with no filtering of folders,
+// hidden entries or anything else. A folder that is missing or cannot be read gives no names; a
+// read error part-way ends the list with the names read until then.
 void SearchSoundFolder(const std::string& folder,
                        const std::function<void(const std::string&)>& add);
 
@@ -35,8 +35,8 @@ void SearchSoundFolder(const std::string& folder,
 std::vector<std::string> SoundFolderEntries(const std::string& folder);
 
 // Builds the sound list at start-up: SoundFileName becomes the folder's search pattern, then
-// `addEntry` receives "Alapértelmezett", every WAV name of ProgramDir + "Hangok/" as it is found,
-// and "PC hangszóró". An exception of `addEntry` ends the build at that entry.
+// `addEntry` receives "Alapértelmezett", every WAV name of ProgramDir + "Hangok/" as the folder
+// search gives it, and "PC hangszóró". An exception of `addEntry` ends the build at that entry.
 void BuildSoundList(MetronomeState& state, const std::function<void(const std::string&)>& addEntry);
 
 // BeepSelected becomes whether `name` is "PC hangszóró".

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -27,9 +28,11 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -46,7 +49,8 @@ std::string Hex(std::initializer_list<int> bytes) {
 }
 
 std::string Slurp(const std::string& path) {
-    if (!fs::is_regular_file(path))
+    std::error_code notThere;
+    if (!fs::is_regular_file(path, notThere))
         return "(no file)";
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -306,12 +310,115 @@ TEST_F(SettingsFileTest, ReplacingKeepsPermissionsAndLinks) {
     EXPECT_EQ(FolderEntries(dir.Folder() + "/kept"), std::vector<std::string>{"settings.dat"});
 }
 
+// Only a regular file is ever replaced, also where a link leads: anything else that is there is
+// refused as a file that may not be written, and stays what it was.
+TEST_F(SettingsFileTest, NothingButARegularFileIsReplaced) {
+    const std::string elsewhere = dir.Folder() + "/elsewhere";
+    const struct {
+        const char* what;
+        std::function<bool()> make; // false: cannot be made here
+        std::function<bool()> unchanged;
+        int code;
+        const char* text;
+    } cases[] = {
+        {"a link to a pipe",
+         [&] {
+             return ::mkfifo(elsewhere.c_str(), 0644) == 0 &&
+                    ::symlink("elsewhere", WavDat().c_str()) == 0;
+         },
+         [&] { return fs::is_fifo(elsewhere); }, 5, "File access denied"},
+        {"a pipe named Wav.dat", [&] { return ::mkfifo(WavDat().c_str(), 0644) == 0; },
+         [&] { return fs::is_fifo(WavDat()); }, 5, "File access denied"},
+        {"a link to a folder",
+         [&] {
+             return ::mkdir(elsewhere.c_str(), 0755) == 0 &&
+                    ::symlink("elsewhere", WavDat().c_str()) == 0;
+         },
+         [&] { return fs::is_directory(elsewhere) && fs::is_empty(elsewhere); }, 5,
+         "File access denied"},
+        // A device node of our own, with the numbers of /dev/null: no real device is at stake.
+        {"a link to a character device",
+         [&] {
+             return ::mknod(elsewhere.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 &&
+                    ::symlink("elsewhere", WavDat().c_str()) == 0;
+         },
+         [&] { return fs::is_character_file(elsewhere); }, 5, "File access denied"},
+        {"a link to itself", [&] { return ::symlink("Wav.dat", WavDat().c_str()) == 0; },
+         [&] { return fs::is_symlink(WavDat()) && fs::read_symlink(WavDat()) == "Wav.dat"; }, 3,
+         "Invalid filename"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(WavDat());
+        fs::remove_all(elsewhere);
+        if (!c.make()) {
+            std::printf("(%s cannot be made here: %s)\n", c.what, std::strerror(errno));
+            continue;
+        }
+        ExpectFailedWriteKeepsFolder(c.code, c.text, dir.Folder());
+        EXPECT_TRUE(c.unchanged());
+    }
+
+    // A link to nothing is no obstacle: the first close puts the file in the link's place.
+    fs::remove_all(WavDat());
+    fs::remove_all(elsewhere);
+    fs::create_symlink("nowhere", WavDat());
+    WriteSettingsFile("Alapértelmezett", state);
+    EXPECT_FALSE(fs::is_symlink(WavDat()));
+    EXPECT_EQ(Slurp(WavDat()), kDefaultFile);
+}
+
+// What a save killed part-way leaves behind, .Wav.dat.<16 hex digits>, goes at the next save;
+// nothing else does: not a near name, not a folder, link or pipe of that very name (nor what the
+// link leads to), nor the file of a save still under way, which holds it locked.
+TEST_F(SettingsFileTest, ASaveRemovesWhatKilledSavesLeftAndNothingElse) {
+    const std::string folder = dir.Folder() + "/";
+    Put(WavDat(), kDefaultFile);
+    for (const char* stale : {".Wav.dat.0123456789abcdef", ".Wav.dat.ffffffffffffffff"})
+        Put(folder + stale, "PC hangsz\xF3r\xF3\r\n");
+    const std::vector<std::string> kept = {
+        ".Wav.dat.0123456789ABCDEF",     ".Wav.dat.0123456789abcde",  ".Wav.dat.0123456789abcdef0",
+        ".Wav.dat.0123456789abcdeg",     ".wav.dat.0123456789abcdef", "Wav.dat.0123456789abcdef",
+        ".Wav.dat.0123456789abcdef.bak", ".Wav.dat..0123456789abcde", ".Wav.dat.0123456789abcdef~"};
+    for (const std::string& name : kept)
+        Put(folder + name, "x");
+    fs::create_directory(folder + ".Wav.dat.1111111111111111");
+    Put(folder + "target", "x");
+    fs::create_symlink("target", folder + ".Wav.dat.2222222222222222");
+    ASSERT_EQ(::mkfifo((folder + ".Wav.dat.3333333333333333").c_str(), 0644), 0);
+    const std::string underWay = folder + ".Wav.dat.4444444444444444";
+    Put(underWay, "");
+    const int held = ::open(underWay.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    WriteSettingsFile("PC hangszóró", state);
+    ::close(held);
+
+    std::vector<std::string> expected = kept;
+    for (const char* name :
+         {"Wav.dat", ".Wav.dat.1111111111111111", "target", ".Wav.dat.2222222222222222",
+          ".Wav.dat.3333333333333333", ".Wav.dat.4444444444444444"})
+        expected.push_back(name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(dir.Folder()), expected);
+    EXPECT_EQ(Slurp(folder + "target"), "x");
+    EXPECT_EQ(Slurp(WavDat()), "PC hangsz\xF3r\xF3\r\n90\r\n");
+
+    // A failed save removes nothing.
+    Put(folder + ".Wav.dat.0123456789abcdef", "x");
+    ASSERT_EQ(::chmod(WavDat().c_str(), 0444), 0);
+    ExpectFailedWriteKeepsFolder(5, "File access denied", dir.Folder());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reading
 
 TEST_F(SettingsFileTest, ReaderRulesAndTheSettingsRule) {
     const double startPeriod = PeriodFromTempo(90);
-    const std::string longName(100000, 'n');
+    const std::string longest(MaxSettingsLineBytes, 'n');
+    const std::string longestTempo = "1" + std::string(MaxSettingsLineBytes - 1, '0');
+    const ParsedTempo overlongTempo = ParseTempo(longestTempo);
     const struct {
         const char* what;
         std::string bytes;
@@ -330,8 +437,15 @@ TEST_F(SettingsFileTest, ReaderRulesAndTheSettingsRule) {
         {"one line with its end", "wood.wav\r\n", "wood.wav", "", 0, true, startPeriod},
         {"empty file", "", "", "", 0, true, startPeriod},
         {"three lines", "a\r\n150\r\nthird\r\n", "a", "150", 150, false, PeriodFromTempo(150)},
-        {"100,000-character line 1", longName + "\r\n90\r\n", longName, "90", 90, false,
+        {"line 1 as long as a line may be", longest + "\r\n150\r\n", longest, "150", 150, false,
+         PeriodFromTempo(150)},
+        // A longer line is damage: it is cut at the limit and nothing after it is read.
+        {"line 1 a byte too long", longest + "n\r\n150\r\n", longest, "", 0, true, startPeriod},
+        {"line 1 of 100,000 bytes", std::string(100000, 'n') + "\r\n150\r\n", longest, "", 0, true,
          startPeriod},
+        {"a lone CR past the limit", longest + "\rn\r\n150\r\n", longest, "", 0, true, startPeriod},
+        {"line 2 too long", "x\r\n" + longestTempo + "0\r\n", "x", longestTempo,
+         overlongTempo.value, true, startPeriod},
         {"120abc", "x\r\n120abc\r\n", "x", "120abc", 120, true, startPeriod},
         {"-60", "x\r\n-60\r\n", "x", "-60", -60, false, -1.0},
         {"0", "x\r\n0\r\n", "x", "0", 0, false, startPeriod},
@@ -408,6 +522,41 @@ TEST(SettingsLines, ChunkBoundariesChangeNothing) {
         // Nothing is asked of the source once line 2 has ended (9 bytes in).
         EXPECT_EQ(offset, std::min(bytes.size(), (9 + chunk - 1) / chunk * chunk)) << chunk;
     }
+}
+
+// However long a damaged line runs, the reader takes the chunk that holds the limit and no more.
+TEST(SettingsLines, AnOverlongLineEndsTheReading) {
+    constexpr std::size_t kSize = std::size_t(64) << 20;
+    constexpr std::size_t kChunk = 64 * 1024;
+    std::size_t offset = 0;
+    SettingsLineReader reader(
+        [&](char* buffer, std::size_t room) -> ssize_t {
+            const std::size_t n = std::min(room, kSize - offset);
+            std::fill_n(buffer, n, 'x');
+            offset += n;
+            return static_cast<ssize_t>(n);
+        },
+        kChunk);
+    std::string first, second;
+    EXPECT_EQ(reader.NextLine(first), 0);
+    EXPECT_EQ(reader.NextLine(second), 0);
+    EXPECT_EQ(first, std::string(MaxSettingsLineBytes, 'x'));
+    EXPECT_EQ(second, "");
+    EXPECT_EQ(offset, kChunk);
+}
+
+// truncate -s 64M Wav.dat: a single line of zero bytes, read as far as a line may go; the next
+// close writes a file of ordinary size.
+TEST_F(SettingsFileTest, AHugeFileIsReadOnlyAsFarAsALineMayGo) {
+    Put(WavDat(), "");
+    ASSERT_EQ(::truncate(WavDat().c_str(), off_t(64) << 20), 0);
+    ReadSettingsFile(view, state);
+    EXPECT_EQ(view.soundName, std::string(MaxSettingsLineBytes, '\0'));
+    EXPECT_EQ(view.tempoText, "");
+    EXPECT_EQ(state.Tempo, 0);
+
+    WriteSettingsFile(*view.soundName, state);
+    EXPECT_EQ(Slurp(WavDat()), std::string(MaxSettingsLineBytes, '\0') + "\r\n0\r\n");
 }
 
 TEST_F(SettingsFileTest, NoRegularFileReadsAsNoFile) {

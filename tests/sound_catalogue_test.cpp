@@ -2,6 +2,7 @@
 // a sound in the window is tested in selection_test.
 #include "engine/MetronomeState.h"
 #include "platform/audio/WavFile.h"
+#include "platform/core/FolderSearch.h"
 #include "sound/SoundCatalogue.h"
 #include "tests/support/TempProgramDir.h"
 
@@ -10,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
@@ -47,14 +47,6 @@ std::vector<std::string> Listed(const std::vector<std::string>& files) {
     return list;
 }
 
-// The names of a folder in the order the directory itself gives them.
-std::vector<std::string> RawOrder(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    return names;
-}
-
 TEST(SoundList, FolderMissingOrNotAFolderGivesTheTwoFixedEntries) {
     enum Setup { Missing, Empty, RegularFile, Fifo, OnlyOtherNames };
     for (const Setup setup : {Missing, Empty, RegularFile, Fifo, OnlyOtherNames}) {
@@ -87,34 +79,53 @@ TEST(SoundList, FolderMissingOrNotAFolderGivesTheTwoFixedEntries) {
     }
 }
 
-TEST(SoundList, EveryWavEntryInTheDirectorysOwnOrderUnfiltered) {
+TEST(SoundList, EveryWavEntryUnfilteredInTheFolderSearchsOrder) {
     ProgramFolder program;
     program.MakeHangok();
-    // Created out of alphabetical order; the list must follow the directory, not sort it.
-    const std::set<std::string> wavNames{
-        "b.wav", "a.wav", "UPPER.WAV", "Mixed.Wav", ".hidden.wav", ".wav", "\xff\xfe bad utf8.wav",
-        "x.wav" /* a folder */};
-    for (const std::string& name : wavNames) {
-        if (name == "x.wav")
-            fs::create_directory(program.Hangok() / name);
-        else
-            program.AddFile(name);
-    }
+    for (const std::string name : {"b.wav", "UPPER.WAV", ".wav", "a.wav", "\xff\xfe bad utf8.wav",
+                                   "Mixed.Wav", ".hidden.wav"})
+        program.AddFile(name);
+    fs::create_directory(program.Hangok() / "x.wav");
+    fs::create_symlink("a.wav", program.Hangok() / "link.wav");
     for (const char* other : {"readme.txt", "y.wavx", "sub"})
         program.AddFile(other);
-    fs::create_symlink("a.wav", program.Hangok() / "link.wav");
 
-    std::vector<std::string> expected;
-    for (const std::string& name : RawOrder(program.Hangok())) {
-        if (wavNames.count(name) || name == "link.wav")
-            expected.push_back(name);
-    }
-    ASSERT_EQ(expected.size(), wavNames.size() + 1);
-
+    const std::vector<std::string> expected = {".hidden.wav",
+                                               ".wav",
+                                               "a.wav",
+                                               "b.wav",
+                                               "link.wav",
+                                               "Mixed.Wav",
+                                               "UPPER.WAV",
+                                               "x.wav" /* a folder */,
+                                               "\xff\xfe bad utf8.wav"};
     MetronomeState state;
     state.ProgramDir = program.Dir();
     EXPECT_EQ(Built(state), Listed(expected));
     EXPECT_EQ(SoundFolderEntries(program.Hangok().string()), expected);
+}
+
+// Name order with letter case ignored, as the file system of the folder search keeps names: ASCII
+// letters compare as upper case, every other byte by its value, and names that differ only in the
+// case of ASCII letters by their raw bytes. Created in a mixed order, so that no directory's own
+// order (hash or newest first) can pass for it.
+TEST(SoundList, TheFolderSearchGivesNamesInNameOrderLetterCaseIgnored) {
+    const std::vector<std::string> ordered = {
+        "a b.wav",     "A.wav",     "a.wav",     "a1.wav",    "ab.wav",
+        "a_b.wav",     "s0208.wav", "S1109.wav", "s1828.wav", "Zebra.wav",
+        "[.wav",       "_x.wav",    "`.wav",     "~.wav",     "\xc3\x89.wav" /* É */,
+        "\xc3\xa9.wav" /* é */};
+    const std::size_t creation[] = {7, 2, 14, 0, 11, 5, 9, 15, 3, 12, 1, 8, 4, 13, 6, 10};
+    ProgramFolder program;
+    program.MakeHangok();
+    for (const std::size_t i : creation)
+        program.AddFile(ordered[i]);
+    EXPECT_EQ(SoundFolderEntries(program.Hangok().string()), ordered);
+    for (std::size_t i = 0; i + 1 < ordered.size(); ++i) {
+        EXPECT_TRUE(FolderSearchPrecedes(ordered[i], ordered[i + 1])) << ordered[i];
+        EXPECT_FALSE(FolderSearchPrecedes(ordered[i + 1], ordered[i])) << ordered[i];
+        EXPECT_FALSE(FolderSearchPrecedes(ordered[i], ordered[i])) << ordered[i];
+    }
 }
 
 TEST(SoundList, AFailedAddEndsTheBuildAndKeepsThePattern) {
@@ -152,7 +163,8 @@ TEST(ShippedSounds, LaidOutBesideTheProgramShortAndPlayable) {
     const fs::path built =
         fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "Hangok";
     const std::vector<std::string> names = SoundFolderEntries(source.string());
-    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(names, (std::vector<std::string>{"Cintanyer.wav", "Fablokk.wav", "Kolomp.wav",
+                                               "Perem.wav"}));
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         const auto bytes = ReadSoundFile((built / name).string());

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioOutput.h"
 
+#include "platform/audio/AlsaMessages.h"
 #include "platform/audio/BeatLog.h"
 
 #include <algorithm>
@@ -56,6 +57,8 @@ bool AudioSystem::Start() {
     // starts with audio, and again at every restart, must not turn them into its quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     started_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (started_)
+        DropAlsaMessagesWhileInUse();
     return started_;
 }
 
@@ -63,6 +66,8 @@ bool AudioSystem::Restart() {
     if (started_)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     started_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (started_)
+        DropAlsaMessagesWhileInUse(); // another driver may have taken over
     return started_;
 }
 

@@ -29,22 +29,25 @@ void Check(bool condition, const char* what) {
     }
 }
 
-// The reader's rules written out the plain way, to compare with.
-SettingsLines ReferenceSplit(std::string_view bytes) {
+// The reader's rules written out the plain way, to compare with: a line holds at most
+// `maxLineBytes` bytes before its line end (a dropped CR counts), and nothing after an overlong
+// line's limit is read.
+SettingsLines ReferenceSplit(std::string_view bytes, std::size_t maxLineBytes) {
     std::string lines[2];
     int line = 0;
+    std::size_t taken = 0;
     for (std::size_t i = 0; i < bytes.size() && line < 2; ++i) {
         const char c = bytes[i];
-        if (c == '\n') {
+        if (c == '\n' || (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) {
+            i += c == '\r' ? 1 : 0;
             ++line;
-        } else if (c == '\r') {
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-                ++i;
-                ++line;
-            }
-        } else {
-            lines[line].push_back(c);
+            taken = 0;
+            continue;
         }
+        if (++taken > maxLineBytes)
+            break;
+        if (c != '\r')
+            lines[line].push_back(c);
     }
     return {lines[0], lines[1]};
 }
@@ -93,22 +96,33 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
 
-    // The split, whole and in pieces of 1 to 17 bytes.
-    const SettingsLines expected = ReferenceSplit(bytes);
+    // The split, whole and in pieces of 1 to 17 bytes; the pieces also with a line limit of 1 to
+    // 64 bytes, so that short inputs reach it too.
+    const SettingsLines expected = ReferenceSplit(bytes, MaxSettingsLineBytes);
     const SettingsLines whole = SplitSettingsLines(bytes);
     Check(whole.first == expected.first && whole.second == expected.second, "split differs");
-    std::size_t offset = 0;
-    SettingsLineReader reader(
-        [&](char* buffer, std::size_t room) -> ssize_t {
-            const std::size_t n = std::min(room, bytes.size() - offset);
-            std::memcpy(buffer, bytes.data() + offset, n);
-            offset += n;
-            return static_cast<ssize_t>(n);
-        },
-        size == 0 ? 1 : 1 + data[0] % 17);
-    std::string first, second;
-    Check(reader.NextLine(first) == 0 && reader.NextLine(second) == 0, "read failed");
-    Check(first == expected.first && second == expected.second, "chunked split differs");
+    Check(expected.first.size() <= MaxSettingsLineBytes &&
+              expected.second.size() <= MaxSettingsLineBytes,
+          "a line longer than the limit");
+    const std::size_t chunk = size == 0 ? 1 : 1 + data[0] % 17;
+    for (const std::size_t limit :
+         {MaxSettingsLineBytes, size < 2 ? std::size_t(1) : 1 + std::size_t(data[1] % 64)}) {
+        std::size_t offset = 0;
+        SettingsLineReader reader(
+            [&](char* buffer, std::size_t room) -> ssize_t {
+                const std::size_t n = std::min(room, bytes.size() - offset);
+                std::memcpy(buffer, bytes.data() + offset, n);
+                offset += n;
+                return static_cast<ssize_t>(n);
+            },
+            chunk, limit);
+        std::string first, second;
+        Check(reader.NextLine(first) == 0 && reader.NextLine(second) == 0, "read failed");
+        const SettingsLines limited = ReferenceSplit(bytes, limit);
+        Check(first == limited.first && second == limited.second, "chunked split differs");
+        // Reading stops within a chunk of the limit, whatever follows.
+        Check(offset <= 2 * (limit + 2) + chunk, "read further than two lines may go");
+    }
 
     CheckCodec(expected.first);
     CheckCodec(expected.second);
