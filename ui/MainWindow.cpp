@@ -1,6 +1,5 @@
 #include "ui/MainWindow.h"
 
-#include "engine/BeatLoop.h"
 #include "engine/Tempo.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Locale.h"
@@ -162,7 +161,7 @@ void MainWindow::StartUp() {
 }
 
 void MainWindow::StartClicked() {
-    RunBeats(state_, seams_, *this, DecimalSeparator());
+    runs_.Start(state_, seams_, *this, DecimalSeparator());
 }
 
 void MainWindow::ExitClicked() {

@@ -2,6 +2,7 @@
 
 #include "engine/MetronomeState.h"
 #include "engine/RunHooks.h"
+#include "engine/RunNesting.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TEdit.h"
 #include "platform/controls/TForm.h"
@@ -81,6 +82,7 @@ private:
     void BindHandlers();
 
     MetronomeState state_;
+    RunNesting runs_;
     Seams seams_;
     std::string programDirOverride_;
 };
