@@ -35,18 +35,12 @@ int main(int argc, char** argv) {
 
     tambrix::MainWindow window(seams);
     // Log-off, shut-down and Ctrl+C reach the window as a close request: the close query runs.
-    tambrix::TerminationSignals termination(
-        [&window] { tambrix::Application::Guard([&window] { window.Close(); }); });
+    tambrix::TerminationSignals termination([&window] { window.Close(); });
     // The session manager's quit request (log-off, shut-down) runs the same close query; a close
     // that fails (Wav.dat cannot be written) asks the session to wait.
     QObject::connect(&app, &QGuiApplication::commitDataRequest,
                      [&window](QSessionManager& manager) {
-                         bool granted = false;
-                         tambrix::Application::Guard([&window, &granted] {
-                             window.Close();
-                             granted = true;
-                         });
-                         if (!granted)
+                         if (!window.Close())
                              manager.cancel();
                      });
     const int code = tambrix::Application::Run(window);

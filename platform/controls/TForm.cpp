@@ -137,19 +137,30 @@ void TForm::Show() {
     activateWindow();
 }
 
-void TForm::Close() {
-    bool canClose = true;
-    if (OnCloseQuery)
-        OnCloseQuery(canClose);
-    if (canClose)
+bool TForm::Close() {
+    // The query services no events, so the only way back in here before it has returned is the
+    // event loop of the error box that reports its failure.
+    if (closeQueryUnderWay_)
+        return false;
+    closeQueryUnderWay_ = true;
+    bool granted = false;
+    Application::Guard([this, &granted] {
+        bool canClose = true;
+        if (OnCloseQuery)
+            OnCloseQuery(canClose);
+        granted = canClose;
+    });
+    closeQueryUnderWay_ = false;
+    if (granted)
         Application::Terminate();
+    return granted;
 }
 
 void TForm::closeEvent(QCloseEvent* event) {
     // The window is never hidden by a close: a granted close ends the program, and the window
     // stays on the screen until then.
     event->ignore();
-    Application::Guard([this] { Close(); });
+    Close();
 }
 
 void TForm::changeEvent(QEvent* event) {
