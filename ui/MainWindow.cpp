@@ -208,8 +208,12 @@ void MainWindow::Showing() {
 // the window stays.
 void MainWindow::CloseRequested(bool& canClose) {
     state_.StopRequested = true;
-    WriteSettingsFile(soundNameField->Text(), state_);
+    SaveSettings();
     canClose = true;
+}
+
+void MainWindow::SaveSettings() {
+    WriteSettingsFile(soundNameField->Text(), state_);
 }
 
 void MainWindow::TempoChanged() {

@@ -2,6 +2,7 @@
 #include "platform/controls/Application.h"
 #include "platform/controls/Locale.h"
 #include "platform/controls/QtEventPump.h"
+#include "platform/controls/SaveOnDisplayLoss.h"
 #include "platform/controls/TerminationSignals.h"
 #include "platform/core/Seams.h"
 #include "platform/core/SteadyClock.h"
@@ -43,6 +44,9 @@ int main(int argc, char** argv) {
                          if (!window.Close())
                              manager.cancel();
                      });
+    // The display going away ends the program from inside Qt, with no close request: the
+    // settings are written first, as a close would write them.
+    const tambrix::SaveOnDisplayLoss saveOnDisplayLoss([&window] { window.SaveSettings(); });
     const int code = tambrix::Application::Run(window);
     // The window goes at once; the beats already sounded (the last one of a run that the close
     // ended) still play out before the device closes.
