@@ -138,8 +138,9 @@ void TForm::Show() {
 }
 
 bool TForm::Close() {
-    // The query services no events, so the only way back in here before it has returned is the
-    // event loop of the error box that reports its failure.
+    // A request while an earlier one is under way is dropped. The close query writes a file and
+    // services no events, so such a request comes only from the event loop of the error box that
+    // reports the query's failure.
     if (closeQueryUnderWay_)
         return false;
     closeQueryUnderWay_ = true;
