@@ -155,10 +155,7 @@ std::string FormatReadout(long double tempo, std::string_view separator) {
     return readout;
 }
 
-void RunBeats(MetronomeState& state, const Seams& seams, RunHooks& hooks,
-              const std::string& decimalSeparator) {
-    Clock& clock = *seams.clock;
-
+void BeginRun(MetronomeState& state, Clock& clock, RunHooks& hooks) {
     state.CounterFrequency = clock.CounterFrequency();
     state.StopRequested = false;
     TempoAtStart(state, hooks.TempoText());
@@ -167,6 +164,13 @@ void RunBeats(MetronomeState& state, const Seams& seams, RunHooks& hooks,
     state.RunStart = clock.Counter();
     state.LastBeat = state.RunStart;
     state.BeatCount = 0;
+}
+
+void RunBeats(MetronomeState& state, const Seams& seams, RunHooks& hooks,
+              const std::string& decimalSeparator) {
+    Clock& clock = *seams.clock;
+
+    BeginRun(state, clock, hooks);
 
     do {
         // BeatPeriod is read anew for every beat: a nested run may have changed it.

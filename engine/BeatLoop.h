@@ -10,6 +10,11 @@
 
 namespace tambrix {
 
+// A run's set-up: the counter's frequency, the stop request cleared, the tempo taken from the
+// tempo field by the Start rule, the readout emptied, the focus on Stop, and the run's start
+// reading with no beat yet. The first beat comes one period after that reading.
+void BeginRun(MetronomeState& state, Clock& clock, RunHooks& hooks);
+
 // A whole run of the metronome: set-up, beats until a stop is requested, then the readout with
 // `decimalSeparator` (read as the run ends, so a change of the user's settings during the run
 // shows). Returns when the run has ended. Other handlers run inside it, through the coarse wait.

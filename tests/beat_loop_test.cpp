@@ -4,6 +4,7 @@
 // same rules reached through the real window's controls, window_e2e through the real program.
 #include "engine/BeatLoop.h"
 #include "engine/MetronomeState.h"
+#include "engine/RunNesting.h"
 #include "engine/Tempo.h"
 #include "platform/core/Errors.h"
 #include "tests/support/CLocale.h"
@@ -151,6 +152,46 @@ TEST_F(BeatLoopTest, NestedStartThenStopEndsBothLevelsAndTheOuterReadoutWins) {
     // Inner: 2 beats over about 1.9 s; outer: 3 beats over about 2.4 s from the inner's start.
     EXPECT_EQ(window.readouts, (std::vector<std::string>{"", "", "63.2", "75.0"}));
     EXPECT_EQ(window.focusMoves, 2);
+}
+
+// A held Start key: a press every 10 ms. The first seven nest runs down to the deepest level;
+// each press after that starts the innermost run afresh instead. The last one comes after a new
+// tempo was typed (which asks for a stop) and takes that tempo as a nested run would. One Stop
+// then ends every level, each outer level adding one beat, all a period apart.
+TEST_F(BeatLoopTest, StartsBeyondTheDeepestNestingRestartTheInnermostRun) {
+    RunNesting runs;
+    const auto press = [&] { runs.Start(state, seams, window, separator); };
+    int deepest = 0;
+    pump.OnEveryPass([&] { deepest = std::max(deepest, runs.Depth()); });
+    constexpr int kPresses = 30;
+    for (int i = 0; i < kPresses - 1; ++i)
+        pump.At((100 + 10 * i) * kMs, press);
+    const std::int64_t lastPress = (100 + 10 * (kPresses - 1)) * kMs;
+    pump.At(lastPress, [&] {
+        window.tempoText = "60";
+        state.StopRequested = true;
+        press();
+    });
+    StopAt(1500 * kMs); // in the restarted run's second coarse wait
+    press();
+
+    EXPECT_EQ(pump.Pending(), 0u);
+    EXPECT_EQ(deepest, kDeepestRunNesting);
+    EXPECT_EQ(runs.Depth(), 0);
+    EXPECT_GE(state.RunStart, lastPress);
+    EXPECT_LT(state.RunStart, lastPress + 100 * kUs);
+    EXPECT_EQ(state.BeatPeriod, 1.0);
+    // Two beats of the restarted run, then one for every level above it.
+    const auto beats = Beats();
+    ASSERT_EQ(beats.size(), 2u + (kDeepestRunNesting - 1));
+    EXPECT_EQ(beats[0] - state.RunStart, 1000 * kMs);
+    for (std::size_t i = 1; i < beats.size(); ++i)
+        EXPECT_EQ(beats[i] - beats[i - 1], 1000 * kMs) << i;
+    EXPECT_EQ(state.BeatCount, static_cast<int>(beats.size()));
+    EXPECT_EQ(window.focusMoves, kPresses + 1);
+    // Every press emptied the readout; every level wrote one as it ended, the outermost last.
+    EXPECT_EQ(window.readouts.size(), static_cast<std::size_t>(kPresses + 1 + kDeepestRunNesting));
+    EXPECT_EQ(window.readouts.back(), "60.0");
 }
 
 class FieldNotPositive : public BeatLoopTest, public ::testing::WithParamInterface<const char*> {};

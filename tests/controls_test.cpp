@@ -3,6 +3,7 @@
 // level proves each control's own rule (e.g. the spinner's write when its window is made), with
 // no main window; the window's tests rely on these rules and prove how the window uses them.
 #include "platform/controls/Application.h"
+#include "platform/controls/SaveOnDisplayLoss.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TEdit.h"
 #include "platform/controls/TForm.h"
@@ -10,13 +11,19 @@
 #include "platform/controls/TUpDown.h"
 #include "platform/core/Errors.h"
 #include "tests/support/ErrorBoxes.h"
+#include "tests/support/TempProgramDir.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 namespace tambrix {
 namespace {
@@ -384,6 +391,53 @@ TEST_F(ControlsTest, EveryCloseAttemptRunsTheCloseQueryOnce) {
     EXPECT_EQ(queries, 2);
     EXPECT_TRUE(Application::Terminated());
     EXPECT_TRUE(form->isVisible()); // stays on the screen until the program ends
+}
+
+// --- the display going away ------------------------------------------------------------------
+
+// Qt ends the program with exit(1) when the display's connection breaks. The save runs first,
+// unless a granted close has saved already or the guard is gone; a failure goes to stderr.
+TEST(SaveOnDisplayLoss, AnEndByExitSavesFirstOnlyWhileNoCloseHasSaved) {
+    const test::TempProgramDir dir;
+    const std::string marker = dir.File("saved");
+    const auto save = [&marker] { std::ofstream(marker) << "saved"; };
+    const struct {
+        const char* what;
+        std::function<void()> end;
+        bool saved;
+    } cases[] = {
+        {"exit",
+         [&] {
+             const SaveOnDisplayLoss guard(save);
+             std::exit(1);
+         },
+         true},
+        {"exit after a granted close",
+         [&] {
+             const SaveOnDisplayLoss guard(save);
+             Application::Terminate();
+             std::exit(1);
+         },
+         false},
+        {"exit once the guard is gone",
+         [&] {
+             { const SaveOnDisplayLoss guard(save); }
+             std::exit(1);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(marker.c_str());
+        EXPECT_EXIT(c.end(), ::testing::ExitedWithCode(1), "");
+        EXPECT_EQ(dir.Exists("saved"), c.saved);
+    }
+    EXPECT_EXIT(
+        {
+            const SaveOnDisplayLoss guard([] { throw EInOutError(5); });
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(1), "File access denied\\.");
 }
 
 // --- the error report -----------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "tests/support/WindowFixture.h"
 #include "ui/MainWindow.h"
 
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -472,6 +473,71 @@ TEST_F(Lifecycle, AReadOnlyWavDatIsReportedAtExitAndTheWindowStaysUsable) {
     EXPECT_TRUE(Application::Terminated());
     // The tempo saved is the one last taken by a Start, not the field's text.
     EXPECT_EQ(dir->Read("Wav.dat"), WavDat(kDefaultName, "60"));
+}
+
+// Log-off signals sent again and again while a failed close's error box is showing, after a
+// first request by signal or by the Exit button: the box stays the only one and the query does not
+// run again meanwhile. Once the box is closed, the next request runs the query again.
+TEST_F(Lifecycle, CloseRequestsWhileAFailedCloseIsReportedAddNoSecondBox) {
+    const struct {
+        const char* what;
+        std::function<void(MainWindow&)> close;
+    } firsts[] = {
+        {"SIGTERM", [](MainWindow&) { std::raise(SIGTERM); }},
+        {"Exit", [](MainWindow& f) { QTest::mouseClick(f.exitButton, Qt::LeftButton); }},
+    };
+    for (const auto& first : firsts) {
+        SCOPED_TRACE(first.what);
+        Fresh();
+        closeQueries = 0;
+        dir->Write("Wav.dat", WavDat(kDefaultName, "60"));
+        ASSERT_EQ(::chmod(dir->File("Wav.dat").c_str(), 0444), 0);
+        Start();
+        CountCloseQueries();
+        int taken = 0; // signals that reached the window as a close request
+        TerminationSignals termination([&] {
+            ++taken;
+            Application::Guard([this] { form->Close(); });
+        });
+        // While a box shows, three more signals, each sent once the one before has been taken.
+        const int repeats[] = {SIGINT, SIGHUP, SIGTERM};
+        int repeated = 0;
+        int sent = 0;
+        QTimer sender;
+        QObject::connect(&sender, &QTimer::timeout, [&] {
+            if (QApplication::activeModalWidget() && repeated < 3 && taken == sent) {
+                ++sent;
+                std::raise(repeats[repeated++]);
+            }
+        });
+        sender.start(5);
+        QElapsedTimer holding;
+        holding.start();
+        boxes.CloseOnlyWhen(
+            [&] { return (repeated == 3 && taken == sent) || holding.elapsed() > 5000; });
+
+        const std::size_t boxesBefore = boxes.Count();
+        if (std::string(first.what) == "SIGTERM")
+            ++sent;
+        first.close(*form);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return repeated == 3 && taken == sent && !QApplication::activeModalWidget(); },
+            10000));
+        EXPECT_EQ(boxes.Count() - boxesBefore, 1u);
+        EXPECT_EQ(boxes.Last().text, "File access denied.");
+        EXPECT_EQ(closeQueries, 1);
+        EXPECT_FALSE(Application::Terminated());
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(dir->Read("Wav.dat"), WavDat(kDefaultName, "60"));
+
+        sender.stop();
+        boxes.CloseOnlyWhen(nullptr);
+        std::raise(SIGHUP);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.Count() - boxesBefore == 2; }));
+        EXPECT_EQ(closeQueries, 2);
+        EXPECT_FALSE(Application::Terminated());
+        form.reset();
+    }
 }
 
 TEST_F(Lifecycle, AFailedCloseDuringARunEndsTheRunButNotTheProgram) {

@@ -1,6 +1,5 @@
 #include "ui/MainWindow.h"
 
-#include "engine/BeatLoop.h"
 #include "engine/Tempo.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Locale.h"
@@ -162,7 +161,7 @@ void MainWindow::StartUp() {
 }
 
 void MainWindow::StartClicked() {
-    RunBeats(state_, seams_, *this, DecimalSeparator());
+    runs_.Start(state_, seams_, *this, DecimalSeparator());
 }
 
 void MainWindow::ExitClicked() {
@@ -209,8 +208,12 @@ void MainWindow::Showing() {
 // the window stays.
 void MainWindow::CloseRequested(bool& canClose) {
     state_.StopRequested = true;
-    WriteSettingsFile(soundNameField->Text(), state_);
+    SaveSettings();
     canClose = true;
+}
+
+void MainWindow::SaveSettings() {
+    WriteSettingsFile(soundNameField->Text(), state_);
 }
 
 void MainWindow::TempoChanged() {

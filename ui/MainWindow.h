@@ -2,6 +2,7 @@
 
 #include "engine/MetronomeState.h"
 #include "engine/RunHooks.h"
+#include "engine/RunNesting.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TEdit.h"
 #include "platform/controls/TForm.h"
@@ -61,6 +62,10 @@ public:
     void CloseRequested(bool& canClose);
     void TempoChanged();
 
+    // Writes Wav.dat: the chosen sound's name and the tempo last taken. Throws the write's error.
+    // It reads the controls' texts but draws nothing, so it serves also when the display is gone.
+    void SaveSettings();
+
     // What a run needs of the window.
     std::string TempoText() override;
     void SetReadout(const std::string& text) override;
@@ -81,6 +86,7 @@ private:
     void BindHandlers();
 
     MetronomeState state_;
+    RunNesting runs_;
     Seams seams_;
     std::string programDirOverride_;
 };

@@ -2,6 +2,7 @@
 #include "platform/controls/Application.h"
 #include "platform/controls/Locale.h"
 #include "platform/controls/QtEventPump.h"
+#include "platform/controls/SaveOnDisplayLoss.h"
 #include "platform/controls/TerminationSignals.h"
 #include "platform/core/Seams.h"
 #include "platform/core/SteadyClock.h"
@@ -35,20 +36,17 @@ int main(int argc, char** argv) {
 
     tambrix::MainWindow window(seams);
     // Log-off, shut-down and Ctrl+C reach the window as a close request: the close query runs.
-    tambrix::TerminationSignals termination(
-        [&window] { tambrix::Application::Guard([&window] { window.Close(); }); });
+    tambrix::TerminationSignals termination([&window] { window.Close(); });
     // The session manager's quit request (log-off, shut-down) runs the same close query; a close
     // that fails (Wav.dat cannot be written) asks the session to wait.
     QObject::connect(&app, &QGuiApplication::commitDataRequest,
                      [&window](QSessionManager& manager) {
-                         bool granted = false;
-                         tambrix::Application::Guard([&window, &granted] {
-                             window.Close();
-                             granted = true;
-                         });
-                         if (!granted)
+                         if (!window.Close())
                              manager.cancel();
                      });
+    // The display going away ends the program from inside Qt, with no close request: the
+    // settings are written first, as a close would write them.
+    const tambrix::SaveOnDisplayLoss saveOnDisplayLoss([&window] { window.SaveSettings(); });
     const int code = tambrix::Application::Run(window);
     // The window goes at once; the beats already sounded (the last one of a run that the close
     // ended) still play out before the device closes.

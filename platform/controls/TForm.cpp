@@ -137,19 +137,31 @@ void TForm::Show() {
     activateWindow();
 }
 
-void TForm::Close() {
-    bool canClose = true;
-    if (OnCloseQuery)
-        OnCloseQuery(canClose);
-    if (canClose)
+bool TForm::Close() {
+    // A request while an earlier one is under way is dropped. The close query writes a file and
+    // services no events, so such a request comes only from the event loop of the error box that
+    // reports the query's failure.
+    if (closeQueryUnderWay_)
+        return false;
+    closeQueryUnderWay_ = true;
+    bool granted = false;
+    Application::Guard([this, &granted] {
+        bool canClose = true;
+        if (OnCloseQuery)
+            OnCloseQuery(canClose);
+        granted = canClose;
+    });
+    closeQueryUnderWay_ = false;
+    if (granted)
         Application::Terminate();
+    return granted;
 }
 
 void TForm::closeEvent(QCloseEvent* event) {
     // The window is never hidden by a close: a granted close ends the program, and the window
     // stays on the screen until then.
     event->ignore();
-    Application::Guard([this] { Close(); });
+    Close();
 }
 
 void TForm::changeEvent(QEvent* event) {

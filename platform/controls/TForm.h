@@ -57,9 +57,13 @@ public:
     // True once the showing sequence has begun.
     bool CountsAsVisible() const { return showing_ || isVisible(); }
 
-    // Asks the window to close, by the same path as the close box: the close query, and on a
-    // granted close the application's quit request. Exceptions of the query propagate.
-    void Close();
+    // Asks the window to close; every way of closing (Exit, the close box, a log-off signal, the
+    // session manager) comes here: the close query, and on a granted close the application's
+    // quit request. A query that fails is reported in the error box and the window stays. A
+    // request that comes while that box is showing (a log-off signal sent again) is dropped: the
+    // box already says why the window stays, and a second one would stack on it. Once the box is
+    // closed, the next request runs the query again. Returns whether the close was granted.
+    bool Close();
 
     // Moves the focus from `from` to the next (or previous) control in tab order; with
     // tabStopsOnly false, controls that are no tab stops count as well (arrow keys on buttons).
@@ -95,6 +99,7 @@ private:
     QSize outerSize_;
     int borderIcons_ = biSystemMenu | biMinimize | biMaximize;
     bool showing_ = false;
+    bool closeQueryUnderWay_ = false;
     bool frameAdjusted_ = false;
 };
 

@@ -8,7 +8,7 @@ namespace tambrix::test {
 ErrorBoxCloser::ErrorBoxCloser() {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
+        if (!box || (ready_ && !ready_()))
             return;
         ShownBox shown;
         shown.title = box->windowTitle();

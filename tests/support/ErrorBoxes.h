@@ -4,7 +4,9 @@
 #include <QString>
 #include <QTimer>
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tambrix::test {
@@ -23,6 +25,10 @@ class ErrorBoxCloser {
 public:
     ErrorBoxCloser();
 
+    // Boxes are closed only once `ready` holds (at once by default): a test keeps a box showing
+    // until what it sends meanwhile has arrived.
+    void CloseOnlyWhen(std::function<bool()> ready) { ready_ = std::move(ready); }
+
     std::size_t Count() const { return shown_.size(); }
     // The last box shown; an empty record when none was.
     const ShownBox& Last() const;
@@ -31,6 +37,7 @@ public:
 
 private:
     std::vector<ShownBox> shown_;
+    std::function<bool()> ready_;
     QTimer timer_;
 };
 

@@ -1,0 +1,43 @@
+#include "platform/controls/SaveOnDisplayLoss.h"
+
+#include "platform/controls/Application.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <utility>
+
+namespace tambrix {
+namespace {
+
+std::function<void()> armedSave;
+
+void SaveAtExit() noexcept {
+    // Taken out first: whatever happens inside, it runs once.
+    const std::function<void()> save = std::exchange(armedSave, nullptr);
+    if (!save || Application::Terminated())
+        return;
+    try {
+        save();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", Application::ErrorText(error.what()).c_str());
+    } catch (...) {
+        std::fputs("Unknown exception.\n", stderr);
+    }
+}
+
+} // namespace
+
+SaveOnDisplayLoss::SaveOnDisplayLoss(std::function<void()> save) {
+    // Registered once, as late as the program can: exit() runs its handlers in the reverse order
+    // of registration, so this one comes before the clean-up of what was set up earlier.
+    static const bool registered = std::atexit(SaveAtExit) == 0;
+    if (registered)
+        armedSave = std::move(save);
+}
+
+SaveOnDisplayLoss::~SaveOnDisplayLoss() {
+    armedSave = nullptr;
+}
+
+} // namespace tambrix

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Close requests repeated while the real program cannot write Wav.dat: with the file read-only, a
+# SIGTERM shows the error box "File access denied." and the window stays. SIGTERM, SIGINT and
+# SIGHUP sent again while that box is showing add no second box; once it is closed, the next
+# signal shows it again, and once the file may be written, the next signal saves and ends the
+# program. The boxes are counted as the program's visible windows besides the main window. Run
+# under the program's own Hungarian locale.
+#
+# Usage: repeated_close_e2e.sh <tambrix executable>
+# Exit code 77 (skipped) only when no virtual display can be started.
+set -uo pipefail
+
+binary="$1"
+here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=xvfb.sh
+source "$here/xvfb.sh"
+
+require_tools xdotool xwininfo cmp od
+
+open_work_folder
+if ! start_xvfb; then
+    echo "SKIP: no virtual X display could be started (Xvfb), so the window cannot be shown"
+    exit 77
+fi
+export SDL_AUDIODRIVER=dummy LC_ALL=hu_HU.UTF-8 LANG=hu_HU.UTF-8 QT_QPA_PLATFORM=xcb
+
+folder="$work/read-only"
+fail() {
+    echo "FAIL: $*"
+    echo "--- program output:"
+    cat "$folder/out.log" 2>/dev/null
+    exit 1
+}
+
+# The program's visible windows other than the main window, one id a line.
+boxes() {
+    xdotool search --onlyvisible --pid "$app_pid" --name . 2>/dev/null | grep -vx "$window"
+}
+box_count() { boxes | grep -c . ; }
+
+# Waits up to 5 s for $1 boxes.
+wait_for_boxes() {
+    local waited
+    for waited in $(seq 50); do
+        [ "$(box_count)" -eq "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+make_program_folder "$binary" "$folder"
+printf 'Fablokk.wav\r\n120\r\n' >"$folder/Wav.dat"
+chmod a-w "$folder/Wav.dat"
+launch_program "$folder/tambrix" "$folder/out.log" || fail "$launch_error"
+
+kill -TERM "$app_pid"
+wait_for_boxes 1 || fail "no error box after SIGTERM with a read-only Wav.dat"
+box=$(boxes)
+xwininfo -id "$box" | grep -qi 'Window id: .* "tambrix"' || fail "the box is not the program's error box: $(xwininfo -id "$box" | head -n 2)"
+for signal in TERM INT HUP TERM; do
+    sleep 0.4
+    kill "-$signal" "$app_pid"
+done
+sleep 1
+count=$(box_count)
+[ "$count" -eq 1 ] || fail "5 close requests showed $count error boxes"
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended although Wav.dat could not be written"
+
+# OK closes the box; the window stays, and the next request runs the close query again.
+xdotool mousemove --window "$box" 20 20
+xdotool key --clearmodifiers Return
+wait_for_boxes 0 || fail "the error box did not close on Enter"
+xdotool search --onlyvisible --pid "$app_pid" --name '^Tambrix ' >/dev/null ||
+    fail "the main window went away after the failed close"
+kill -HUP "$app_pid"
+wait_for_boxes 1 || fail "a request after the box was closed showed no box"
+xdotool mousemove --window "$(boxes)" 20 20
+xdotool key --clearmodifiers Return
+wait_for_boxes 0 || fail "the second error box did not close on Enter"
+
+chmod u+w "$folder/Wav.dat"
+kill -TERM "$app_pid"
+wait_for_end 10 || fail "SIGTERM did not end the program once Wav.dat could be written"
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+printf 'Fablokk.wav\r\n120\r\n' >"$folder/expected.dat"
+cmp -s "$folder/expected.dat" "$folder/Wav.dat" ||
+    fail "Wav.dat holds$(od -An -tx1 "$folder/Wav.dat"), expected$(od -An -tx1 "$folder/expected.dat")"
+echo "ok: 5 close requests with a read-only Wav.dat showed 1 error box; the next one after it another; a writable file then ended the program"
+echo "PASS"
