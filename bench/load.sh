@@ -1,0 +1,77 @@
+# Sourced by the timing benchmarks: the loads a desktop machine carries, and RealtimeKit.
+#
+#   start_busy_load              two processes that keep a core busy each, at normal priority
+#   start_build_load ROOT WORK   a -j2 build of a scratch copy of the project at ROOT, in WORK,
+#                                started again whenever it ends, for as long as the load runs
+#   stop_load                    ends what the two above started
+#   start_rtkit                  installs Debian's rtkit and dbus when missing and starts a system
+#                                bus and the RealtimeKit daemon unless they run already; returns 1
+#                                (with a message) when it cannot
+#   rtkit_running                whether the daemon runs
+
+load_pids=()
+
+start_busy_load() {
+    local i
+    for i in 1 2; do
+        setsid bash -c 'while :; do :; done' &
+        load_pids+=($!)
+    done
+}
+
+start_build_load() {
+    local root="$1" work="$2"
+    mkdir -p "$work/src"
+    # A copy of the sources, never the caller's build folder: the build starts cold every time.
+    (cd "$root" && git ls-files -z | xargs -0 cp --parents -t "$work/src")
+    # In a session of its own, so that stop_load ends the compilers with it.
+    setsid bash -c '
+        while :; do
+            rm -rf "$1/build"
+            cmake -S "$1/src" -B "$1/build" -DCMAKE_BUILD_TYPE=Release >/dev/null 2>&1 || exit 1
+            cmake --build "$1/build" -j2 >/dev/null 2>&1 || true
+        done' build-load "$work" &
+    load_pids+=($!)
+}
+
+stop_load() {
+    local pid
+    for pid in "${load_pids[@]}"; do
+        # Each load is a process group of its own (a busy loop, or the build's session).
+        kill -TERM -- "-$pid" 2>/dev/null || kill -TERM "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    load_pids=()
+}
+
+rtkit_running() {
+    pgrep -x rtkit-daemon >/dev/null 2>&1
+}
+
+start_rtkit() {
+    if ! command -v rtkit-daemon >/dev/null 2>&1 && ! [ -x /usr/libexec/rtkit-daemon ]; then
+        if [ "$(id -u)" -ne 0 ]; then
+            echo "rtkit is not installed, and only root can install it" >&2
+            return 1
+        fi
+        DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends rtkit dbus \
+            >/dev/null 2>&1 || { echo "could not install rtkit" >&2; return 1; }
+    fi
+    if ! [ -S /run/dbus/system_bus_socket ]; then
+        mkdir -p /run/dbus
+        dbus-daemon --system --fork || { echo "could not start the system bus" >&2; return 1; }
+    fi
+    if ! rtkit_running; then
+        local daemon
+        daemon="$(command -v rtkit-daemon || echo /usr/libexec/rtkit-daemon)"
+        "$daemon" --no-canary >/dev/null 2>&1 &
+        disown
+        local waited
+        for waited in $(seq 50); do
+            rtkit_running && return 0
+            sleep 0.1
+        done
+        echo "the RealtimeKit daemon did not start" >&2
+        return 1
+    fi
+}
