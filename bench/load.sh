@@ -7,9 +7,16 @@
 #   start_rtkit                  installs Debian's rtkit and dbus when missing and starts a system
 #                                bus and the RealtimeKit daemon unless they run already; returns 1
 #                                (with a message) when it cannot
+#                                with a polkit rule that grants its requests to the benchmark's
+#                                ordinary user, as its policy grants them to a user at an active
+#                                desktop session (this machine has no session manager)
 #   rtkit_running                whether the daemon runs
+#   start_session_bus            a session bus as the ordinary user (as_user), exported in
+#                                DBUS_SESSION_BUS_ADDRESS: SDL speaks to RealtimeKit only where
+#                                a session bus runs, as it does on every desktop
 
 load_pids=()
+session_bus_pid=""
 
 start_busy_load() {
     local i
@@ -34,6 +41,14 @@ start_build_load() {
     load_pids+=($!)
 }
 
+start_session_bus() {
+    local address
+    address=$(as_user dbus-daemon --session --fork --print-address=1 --print-pid=1) || return 1
+    DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$address")
+    session_bus_pid=$(sed -n 2p <<<"$address")
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
 stop_load() {
     local pid
     for pid in "${load_pids[@]}"; do
@@ -42,6 +57,7 @@ stop_load() {
         wait "$pid" 2>/dev/null || true
     done
     load_pids=()
+session_bus_pid=""
 }
 
 rtkit_running() {
@@ -57,6 +73,15 @@ start_rtkit() {
         DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends rtkit dbus \
             >/dev/null 2>&1 || { echo "could not install rtkit" >&2; return 1; }
     fi
+    mkdir -p /etc/polkit-1/rules.d
+    cat >/etc/polkit-1/rules.d/50-tambrix-bench-rtkit.rules <<RULE
+// Written by Tambrix's timing benchmark: its ordinary user stands for a user at an active
+// desktop session, whom RealtimeKit's own policy grants real-time priority.
+polkit.addRule(function(action, subject) {
+    if (action.id.indexOf("org.freedesktop.RealtimeKit1.") == 0 && subject.user == "${ORDINARY_USER:-tambrixbench}")
+        return polkit.Result.YES;
+});
+RULE
     if ! [ -S /run/dbus/system_bus_socket ]; then
         mkdir -p /run/dbus
         dbus-daemon --system --fork || { echo "could not start the system bus" >&2; return 1; }

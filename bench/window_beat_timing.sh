@@ -82,6 +82,7 @@ use_ordinary_user "$work"
 start_xvfb || { echo "window_beat_timing: no virtual display could be started" >&2; exit 1; }
 if [ "$rtkit" -eq 1 ]; then
     start_rtkit || { echo "window_beat_timing: no RealtimeKit" >&2; exit 1; }
+    start_session_bus || { echo "window_beat_timing: no session bus" >&2; exit 1; }
 fi
 [ "$busy" -eq 0 ] || start_busy_load
 [ "$build_load" -eq 0 ] || start_build_load "$root" "$work/build-load"

@@ -28,10 +28,11 @@ id_t ThreadId() {
 
 ThreadPriority Current() {
     ThreadPriority p;
-    int policy = 0;
+    // Asked of the kernel: glibc's pthread_getschedparam keeps what it read first, and
+    // RealtimeKit changes the thread from outside. Its grants carry SCHED_RESET_ON_FORK.
+    const int policy = ::sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
     sched_param param{};
-    if (::pthread_getschedparam(::pthread_self(), &policy, &param) == 0 &&
-        (policy == SCHED_FIFO || policy == SCHED_RR)) {
+    if ((policy == SCHED_FIFO || policy == SCHED_RR) && ::sched_getparam(0, &param) == 0) {
         p.kind = ThreadPriority::Kind::RealTime;
         p.value = param.sched_priority;
         return p;
@@ -57,7 +58,7 @@ int RealTimePriorityAllowed() {
 std::string ThreadPriority::Describe() const {
     switch (kind) {
     case Kind::RealTime:
-        return "SCHED_FIFO " + std::to_string(value);
+        return "real time " + std::to_string(value);
     case Kind::RaisedNice:
         return "nice " + std::to_string(value);
     case Kind::Normal:
@@ -67,6 +68,9 @@ std::string ThreadPriority::Describe() const {
 }
 
 ThreadPriority RaiseCurrentThreadPriority() {
+    // SDL may have raised its audio thread already (through RealtimeKit for an ordinary user).
+    if (Current().kind == ThreadPriority::Kind::RealTime)
+        return Current();
     // Real time: up to the limit, or at the chosen priority with the privilege to exceed it.
     sched_param param{};
     param.sched_priority = RealTimePriorityAllowed();

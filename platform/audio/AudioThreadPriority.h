@@ -12,7 +12,7 @@ struct ThreadPriority {
     Kind kind = Kind::Normal;
     int value = 0; // the real-time priority, or the nice level
 
-    // E.g. "SCHED_FIFO 10", "nice -11", "normal (nice 0)".
+    // E.g. "real time 10", "nice -11", "normal (nice 0)".
     std::string Describe() const;
 };
 
