@@ -11,11 +11,14 @@
 #                                ordinary user, as its policy grants them to a user at an active
 #                                desktop session (this machine has no session manager)
 #   rtkit_running                whether the daemon runs
+#   stop_rtkit                   ends the daemon when start_rtkit started it (its pid file);
+#                                returns 1 when one runs that the benchmark did not start
 #   start_session_bus            a session bus as the ordinary user (as_user), exported in
 #                                DBUS_SESSION_BUS_ADDRESS: SDL speaks to RealtimeKit only where
 #                                a session bus runs, as it does on every desktop
 
 load_pids=()
+readonly RTKIT_PID_FILE=/run/tambrix-bench-rtkit.pid
 session_bus_pid=""
 
 start_busy_load() {
@@ -64,6 +67,19 @@ rtkit_running() {
     pgrep -x rtkit-daemon >/dev/null 2>&1
 }
 
+stop_rtkit() {
+    rtkit_running || return 0
+    [ -s "$RTKIT_PID_FILE" ] || return 1
+    kill "$(cat "$RTKIT_PID_FILE")" 2>/dev/null || true
+    rm -f "$RTKIT_PID_FILE"
+    local waited
+    for waited in $(seq 50); do
+        rtkit_running || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 start_rtkit() {
     if ! command -v rtkit-daemon >/dev/null 2>&1 && ! [ -x /usr/libexec/rtkit-daemon ]; then
         if [ "$(id -u)" -ne 0 ]; then
@@ -90,6 +106,7 @@ RULE
         local daemon
         daemon="$(command -v rtkit-daemon || echo /usr/libexec/rtkit-daemon)"
         "$daemon" --no-canary >/dev/null 2>&1 &
+        echo $! >"$RTKIT_PID_FILE"
         disown
         local waited
         for waited in $(seq 50); do

@@ -119,8 +119,8 @@ int main(int argc, char** argv) {
     const Log log = ReadLog(logPath);
 
     const double period = 60000.0 / tempo; // ms
-    std::printf("%.0f per minute: audio thread %s; poll's last stretch %s; %s\n", tempo,
-                log.priority.c_str(), log.pollPriority.c_str(), log.stats.c_str());
+    std::printf("%.0f per minute: audio thread %s; poll %s; %s\n", tempo, log.priority.c_str(),
+                log.pollPriority.c_str(), log.stats.c_str());
     if (!pulseLog.empty())
         std::printf("  underruns (server log): %ld\n",
                     CountUnderruns(pulseLog, logFrom, LogSize(pulseLog)));

@@ -83,6 +83,9 @@ start_xvfb || { echo "window_beat_timing: no virtual display could be started" >
 if [ "$rtkit" -eq 1 ]; then
     start_rtkit || { echo "window_beat_timing: no RealtimeKit" >&2; exit 1; }
     start_session_bus || { echo "window_beat_timing: no session bus" >&2; exit 1; }
+elif ! stop_rtkit; then
+    # Not ours to end; without a session bus SDL does not reach it, but the sound server may.
+    echo "window_beat_timing: RealtimeKit runs and was not started here; it is left running" >&2
 fi
 [ "$busy" -eq 0 ] || start_busy_load
 [ "$build_load" -eq 0 ] || start_build_load "$root" "$work/build-load"

@@ -62,8 +62,8 @@ std::optional<std::int64_t> ReadingAfter(std::int64_t from, long double seconds,
                                      static_cast<std::uint64_t>(std::llround(counts)));
 }
 
-// Holds the thread's raised priority for the last stretch of a poll, and drops it however the
-// stretch ends (a counter without frequency fails inside it).
+// Holds the thread's raised priority for a poll's sleep and last stretch, and drops it however
+// the poll ends (a counter without frequency fails inside it).
 class LastStretch {
 public:
     explicit LastStretch(PollPriority* priority) : priority_(priority) {
@@ -92,10 +92,11 @@ void Poll(MetronomeState& state, const Seams& seams) {
     const auto wake =
         ReadingAfter(state.LastBeat, static_cast<long double>(state.BeatPeriod) - kLastStretch,
                      state.CounterFrequency);
+    // Raised before the sleep: a sleeping thread takes no processor, and at the raised priority
+    // its wake-up is not queued behind the machine's other work.
+    const LastStretch raised(seams.pollPriority);
     if (wake)
         clock.SleepUntilCounter(*wake);
-
-    const LastStretch raised(seams.pollPriority);
     do {
         state.CounterNow = clock.Counter();
     } while (CounterSeconds(Difference(state.CounterNow, state.LastBeat), state.CounterFrequency) <

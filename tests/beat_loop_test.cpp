@@ -315,7 +315,8 @@ TEST_F(BeatLoopTest, CoarseWaitServicesEachEventAsItArrivesAndEndsAtItsTickTarge
 }
 
 // Each poll sleeps to a short stretch before its beat and services nothing: what arrives then
-// waits for the next coarse wait. The stretch alone runs at the raised priority.
+// waits for the next coarse wait. Only the poll (asleep, then its stretch) holds the raised
+// priority; it runs for no more than the stretch.
 TEST_F(BeatLoopTest, PollSleepsToItsLastStretchAndServicesNothing) {
     struct Stretches : PollPriority {
         const VirtualClock* clock = nullptr;
@@ -343,9 +344,9 @@ TEST_F(BeatLoopTest, PollSleepsToItsLastStretchAndServicesNothing) {
         EXPECT_EQ(beats[i] - previous, 500 * kMs);
         EXPECT_LT(clock.SleepTargets()[i], beats[i]);
         EXPECT_GE(clock.SleepTargets()[i], beats[i] - 1 * kMs);
-        EXPECT_GE(stretches.raised[i], clock.TimeOfCounter(clock.SleepTargets()[i]));
+        EXPECT_LT(stretches.raised[i], clock.TimeOfCounter(clock.SleepTargets()[i]));
         EXPECT_GT(stretches.lowered[i], beats[i]);
-        EXPECT_LE(stretches.lowered[i] - stretches.raised[i], 1 * kMs);
+        EXPECT_LE(stretches.lowered[i] - clock.TimeOfCounter(clock.SleepTargets()[i]), 1 * kMs);
         previous = beats[i];
     }
 }

@@ -23,7 +23,7 @@ StretchPriority::StretchPriority() : priority_(RealTimePriorityAllowed()) {
     allowed_ = SetPolicy(SCHED_FIFO, priority_);
     if (allowed_) {
         SetPolicy(SCHED_OTHER, 0);
-        description_ = "SCHED_FIFO " + std::to_string(priority_) + " for the last stretch";
+        description_ = "SCHED_FIFO " + std::to_string(priority_) + " for the poll";
         return;
     }
     errno = 0;

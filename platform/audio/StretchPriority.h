@@ -6,8 +6,9 @@
 
 namespace tambrix {
 
-// The window thread's real-time priority for the last stretch of each poll: SCHED_FIFO within
-// RLIMIT_RTPRIO (or with the privilege to exceed it), back to SCHED_OTHER as the stretch ends. It
+// The window thread's real-time priority for each poll (its sleep, its wake-up and its last
+// stretch): SCHED_FIFO within RLIMIT_RTPRIO (or with the privilege to exceed it), back to
+// SCHED_OTHER as the poll ends. It
 // is tried once, when made; where it is not allowed the stretch runs at normal priority.
 // RealtimeKit cannot stand in here: what it lends cannot be handed back and taken again, and it
 // grants only a few requests per process within 20 s, fewer than a run has beats.
@@ -19,7 +20,7 @@ public:
     void Raise() override;
     void Lower() override;
 
-    // For the beat log: e.g. "SCHED_FIFO 10 for the last stretch", "normal (nice 0) ...".
+    // For the beat log: e.g. "SCHED_FIFO 10 for the poll", "normal (nice 0) ...".
     const std::string& Describe() const { return description_; }
 
 private:

@@ -2,10 +2,11 @@
 
 namespace tambrix {
 
-// The window thread's priority for the short last stretch of a beat's poll, where it reads the
-// counter in a loop: raised on entering the stretch, back to normal as it ends. Only the stretch
-// runs raised, so a busy machine cannot preempt the beat's reading and nothing else the thread
-// does (the window's events) ever runs at that priority.
+// The window thread's priority for a beat's poll: raised as the poll begins (the thread then
+// sleeps, taking no processor, until the short last stretch where it reads the counter), back to
+// normal as the poll ends. So the thread runs raised only for its wake-up and that stretch, a busy
+// machine can neither delay the wake-up nor preempt the beat's reading, and nothing else the
+// thread does (the window's events) ever runs at that priority.
 class PollPriority {
 public:
     virtual ~PollPriority() = default;
