@@ -60,7 +60,10 @@ stop_load() {
         wait "$pid" 2>/dev/null || true
     done
     load_pids=()
-session_bus_pid=""
+    if [ -n "$session_bus_pid" ]; then
+        kill "$session_bus_pid" 2>/dev/null || true
+        session_bus_pid=""
+    fi
 }
 
 rtkit_running() {
