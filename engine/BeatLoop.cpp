@@ -64,18 +64,18 @@ std::optional<std::int64_t> ReadingAfter(std::int64_t from, long double seconds,
 
 // Holds the thread's raised priority for a poll's sleep and last stretch, and drops it however
 // the poll ends (a counter without frequency fails inside it).
-class LastStretch {
+class RaisedForThePoll {
 public:
-    explicit LastStretch(PollPriority* priority) : priority_(priority) {
+    explicit RaisedForThePoll(PollPriority* priority) : priority_(priority) {
         if (priority_ != nullptr)
             priority_->Raise();
     }
-    ~LastStretch() {
+    ~RaisedForThePoll() {
         if (priority_ != nullptr)
             priority_->Lower();
     }
-    LastStretch(const LastStretch&) = delete;
-    LastStretch& operator=(const LastStretch&) = delete;
+    RaisedForThePoll(const RaisedForThePoll&) = delete;
+    RaisedForThePoll& operator=(const RaisedForThePoll&) = delete;
 
 private:
     PollPriority* priority_;
@@ -87,14 +87,14 @@ private:
 // by, yet short enough that a busy machine seldom preempts it. Waking late only makes the beat
 // late (its first reading ends the poll), never early.
 void Poll(MetronomeState& state, const Seams& seams) {
-    constexpr long double kLastStretch = 0.0005L; // seconds
+    constexpr long double kRaisedForThePoll = 0.0005L; // seconds
     Clock& clock = *seams.clock;
     const auto wake =
-        ReadingAfter(state.LastBeat, static_cast<long double>(state.BeatPeriod) - kLastStretch,
+        ReadingAfter(state.LastBeat, static_cast<long double>(state.BeatPeriod) - kRaisedForThePoll,
                      state.CounterFrequency);
     // Raised before the sleep: a sleeping thread takes no processor, and at the raised priority
     // its wake-up is not queued behind the machine's other work.
-    const LastStretch raised(seams.pollPriority);
+    const RaisedForThePoll raised(seams.pollPriority);
     if (wake)
         clock.SleepUntilCounter(*wake);
     do {
