@@ -103,6 +103,7 @@ polkit.addRule(function(action, subject) {
 RULE
     if ! [ -S /run/dbus/system_bus_socket ]; then
         mkdir -p /run/dbus
+        rm -f /run/dbus/pid # left by a bus that ended; the bus refuses to start beside it
         dbus-daemon --system --fork || { echo "could not start the system bus" >&2; return 1; }
     fi
     if ! rtkit_running; then
