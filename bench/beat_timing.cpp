@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -146,6 +147,11 @@ public:
     void ProcessMessages() override {
         if (clock_.Counter() >= end_)
             state_.StopRequested = true;
+    }
+    // No event ever arrives: the wait sleeps out its time.
+    void WaitForMessages(std::uint32_t milliseconds) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        ProcessMessages();
     }
 
 private:

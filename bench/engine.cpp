@@ -9,10 +9,12 @@
 #include "platform/core/SteadyClock.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -22,6 +24,9 @@ using namespace tambrix;
 class NoEvents : public EventPump {
 public:
     void ProcessMessages() override {}
+    void WaitForMessages(std::uint32_t milliseconds) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
 };
 
 // Records every beat and asks for a stop once the run has lasted long enough.

@@ -12,7 +12,10 @@
 # The server runs with no idle exit and a sink in the format the program asks for (48 kHz float
 # stereo), so the server does not resample. A null sink with no client sleeps in 2 s blocks: the
 # recorder connects first, before the program under test opens its device.
+# With tests/e2e/ordinary_user.sh sourced and use_ordinary_user called, the server and the
+# recorder run as that user, as a desktop user's own sound server would.
 
+declare -a as_user_prefix # set by ordinary_user.sh; empty: as the caller
 pulse_pid=""
 recorder_pid=""
 pulse_log=""
@@ -24,7 +27,8 @@ start_pulse_sink() {
     local work="$1"
     mkdir -p -m 700 "$work/run"
     pulse_log="$work/pulse.log"
-    XDG_RUNTIME_DIR="$work/run" HOME="$work" pulseaudio -n --daemonize=no --exit-idle-time=-1 \
+    ! declare -F hand_to_user >/dev/null || hand_to_user "$work"
+    XDG_RUNTIME_DIR="$work/run" HOME="$work" "${as_user_prefix[@]}" pulseaudio -n --daemonize=no --exit-idle-time=-1 \
         --use-pid-file=no --system=no --disallow-module-loading=no \
         --log-target="file:$pulse_log" --log-level=debug \
         --load="module-native-protocol-unix socket=$work/native auth-anonymous=1" \
@@ -44,7 +48,7 @@ start_pulse_sink() {
 
 start_sink_recorder() {
     local file="$1" waited
-    "${SINK_RECORDER[@]}" >"$file" 2>/dev/null &
+    "${as_user_prefix[@]}" "${SINK_RECORDER[@]}" >"$file" 2>/dev/null &
     recorder_pid=$!
     for waited in $(seq 100); do
         [ -s "$file" ] && return 0

@@ -27,7 +27,8 @@ using namespace tambrix::bench;
 namespace {
 
 struct Log {
-    std::string priority = "unknown", stats = "no stats (the program did not close)";
+    std::string priority = "unknown", pollPriority = "unknown",
+                stats = "no stats (the program did not close)";
     std::vector<std::int64_t> submits;
     struct Request {
         std::int64_t reading = 0, frame = 0;
@@ -47,6 +48,8 @@ Log ReadLog(const std::string& path) {
         words >> tag;
         if (tag == "priority") {
             std::getline(words >> std::ws, log.priority);
+        } else if (tag == "poll-priority") {
+            std::getline(words >> std::ws, log.pollPriority);
         } else if (tag == "stats") {
             std::getline(words >> std::ws, log.stats);
         } else if (tag == "submit") {
@@ -116,8 +119,8 @@ int main(int argc, char** argv) {
     const Log log = ReadLog(logPath);
 
     const double period = 60000.0 / tempo; // ms
-    std::printf("%.0f per minute: audio thread %s; %s\n", tempo, log.priority.c_str(),
-                log.stats.c_str());
+    std::printf("%.0f per minute: audio thread %s; poll %s; %s\n", tempo, log.priority.c_str(),
+                log.pollPriority.c_str(), log.stats.c_str());
     if (!pulseLog.empty())
         std::printf("  underruns (server log): %ld\n",
                     CountUnderruns(pulseLog, logFrom, LogSize(pulseLog)));

@@ -7,12 +7,19 @@
 # frame it went to, the audio thread's priority) at exit, and bench_window_beat_analysis
 # compares it with the recording: the median, 95th percentile and worst of |interval - mean|,
 # the tempo heard against the set one, what the sound path added (the fit residual of the onsets
-# against the beat readings) and what the poll lost, the beats left out, the server's underruns.
-# Builds nothing.
+# against the beat readings) and what the poll lost, the beats left out, the server's underruns,
+# the priority each thread got, and the program's CPU share during the run. Builds nothing.
+#
+# As root, the program and its sound server run as an ordinary user (tests/e2e/ordinary_user.sh),
+# with default limits, as on a desktop; --as-root keeps them as root for comparison.
 #
 #   bench/window_beat_timing.sh <tambrix executable> [seconds per run, default 25]
-#                               [--immediate] [--late-stream]
+#                               [--immediate] [--late-stream] [--as-root]
+#                               [--busy] [--build-load] [--rtkit] [--tempo N]...
 #
+# --busy: two processes keep the cores busy at normal priority. --build-load: a -j2 build of a
+# scratch copy of the project runs meanwhile. --rtkit: RealtimeKit runs on a system bus (started,
+# and installed, when it is not: bench/load.sh). --tempo: the tempi to run (default 120 and 400).
 # WINDOW_BEAT_KEEP=<folder> keeps the recordings and the beat logs.
 # --late-stream: the recorder connects only once the window shows, so the program opens its
 # device on an idle null sink, whose first callback comes late (it sleeps in 2 s blocks).
@@ -25,13 +32,24 @@ shift
 seconds=25
 wait_before_start=2
 late_stream=0
-for arg in "$@"; do
-    case "$arg" in
+busy=0
+build_load=0
+rtkit=0
+tempi=()
+while [ $# -gt 0 ]; do
+    case "$1" in
     --immediate) wait_before_start=0 ;;
     --late-stream) late_stream=1 ;;
-    *) seconds="$arg" ;;
+    --as-root) export TAMBRIX_AS_ROOT=1 ;;
+    --busy) busy=1 ;;
+    --build-load) build_load=1 ;;
+    --rtkit) rtkit=1 ;;
+    --tempo) tempi+=("$2"); shift ;;
+    *) seconds="$1" ;;
     esac
+    shift
 done
+[ "${#tempi[@]}" -gt 0 ] || tempi=(120 400)
 build="$(dirname "$binary")"
 analyse="$build/bench/bench_window_beat_analysis"
 read_readout="$build/tests/e2e/e2e_read_readout"
@@ -46,24 +64,50 @@ source "$root/bench/pulse_sink.sh"
 source "$root/tests/e2e/xvfb.sh"
 # shellcheck source=../tests/e2e/window_input.sh
 source "$root/tests/e2e/window_input.sh"
+# shellcheck source=../tests/e2e/ordinary_user.sh
+source "$root/tests/e2e/ordinary_user.sh"
+# shellcheck source=load.sh
+source "$root/bench/load.sh"
 
 # "Alapértelmezett" (the embedded click) in Windows-1250, as Wav.dat holds it.
 readonly DEFAULT_NAME='\x41\x6c\x61\x70\xe9\x72\x74\x65\x6c\x6d\x65\x7a\x65\x74\x74'
 
-extra_cleanup=stop_pulse_sink
+stop_all() {
+    stop_pulse_sink
+    stop_load
+}
+extra_cleanup=stop_all
 open_work_folder
+use_ordinary_user "$work"
 start_xvfb || { echo "window_beat_timing: no virtual display could be started" >&2; exit 1; }
+if [ "$rtkit" -eq 1 ]; then
+    start_rtkit || { echo "window_beat_timing: no RealtimeKit" >&2; exit 1; }
+    start_session_bus || { echo "window_beat_timing: no session bus" >&2; exit 1; }
+elif ! stop_rtkit; then
+    # Not ours to end; without a session bus SDL does not reach it, but the sound server may.
+    echo "window_beat_timing: RealtimeKit runs and was not started here; it is left running" >&2
+fi
+[ "$busy" -eq 0 ] || start_busy_load
+[ "$build_load" -eq 0 ] || start_build_load "$root" "$work/build-load"
 
+load="quiet"
+[ "$busy" -eq 0 ] || load="two busy processes"
+[ "$build_load" -eq 0 ] || load="a -j2 build"
+echo "as $(run_user_desc); load: $load; RealtimeKit: $(rtkit_running && echo running || echo none)"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $seconds s per run;" \
     "Start $wait_before_start s after the window shows$([ "$late_stream" -eq 1 ] && echo "; late stream")"
-declare -A readout log_from
-for tempo in 120 400; do
+# The CPU time a process has used, in clock ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+declare -A readout log_from cpu
+for tempo in "${tempi[@]}"; do
     run="$work/$tempo"
     mkdir -p "$run"
+    hand_to_user "$run"
     start_pulse_sink "$run"
     [ "$late_stream" -eq 1 ] || start_sink_recorder "$run/recording.raw"
     make_program_folder "$binary" "$run/program"
     printf "${DEFAULT_NAME}\r\n%s\r\n" "$tempo" >"$run/program/Wav.dat"
+    hand_to_user "$run/program"
     TAMBRIX_BEAT_LOG="$run/beats.log" SDL_AUDIODRIVER=pulseaudio QT_QPA_PLATFORM=xcb \
         XDG_RUNTIME_DIR="$run/run" launch_program "$run/program/tambrix" "$run/program.log" || {
         echo "window_beat_timing: $launch_error" >&2
@@ -74,7 +118,10 @@ for tempo in 120 400; do
     sleep "$wait_before_start"
     log_from[$tempo]=$(stat -c %s "$pulse_log")
     click_at "$START_X" "$START_Y"
+    ticks_from=$(cpu_ticks "$app_pid")
     sleep "$seconds"
+    cpu[$tempo]=$(awk -v t="$(($(cpu_ticks "$app_pid") - ticks_from))" -v hz="$(getconf CLK_TCK)" \
+        -v s="$seconds" 'BEGIN { printf "%.2f", 100 * t / hz / s }')
     click_at "$STOP_X" "$STOP_Y"
     sleep 1.5 # the last beat is heard
     import -window "$window" "$run/window.png" 2>/dev/null
@@ -92,14 +139,14 @@ echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
 # WINDOW_BEAT_KEEP=<folder> keeps the recordings and beat logs there for a closer look.
 if [ -n "${WINDOW_BEAT_KEEP:-}" ]; then
     mkdir -p "$WINDOW_BEAT_KEEP"
-    for tempo in 120 400; do
+    for tempo in "${tempi[@]}"; do
         cp "$work/$tempo/recording.raw" "$WINDOW_BEAT_KEEP/recording_$tempo.raw"
         cp "$work/$tempo/beats.log" "$WINDOW_BEAT_KEEP/beats_$tempo.log"
     done
 fi
 
-for tempo in 120 400; do
-    echo "--- readout ${readout[$tempo]}"
+for tempo in "${tempi[@]}"; do
+    echo "--- readout ${readout[$tempo]}; CPU during the run ${cpu[$tempo]} % of one core"
     "$analyse" "$work/$tempo/recording.raw" "$work/$tempo/beats.log" --tempo "$tempo" \
         --rate "$RECORD_RATE" --pulse-log "$work/$tempo/pulse.log" --log-from "${log_from[$tempo]}" || true
 done

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace tambrix {
 
@@ -49,6 +50,59 @@ void CoarseWait(double beatPeriod, const Seams& seams) {
         seams.pump->ProcessMessages();
 }
 
+// The counter reading `seconds` after `from`, or nothing to sleep for when that lies in the past
+// of `from` or the counter has no frequency (its first division must still fail in the poll).
+std::optional<std::int64_t> ReadingAfter(std::int64_t from, long double seconds,
+                                         std::int64_t frequency) {
+    if (frequency <= 0 || !(seconds > 0.0L))
+        return std::nullopt;
+    constexpr long double kFarthest = 4e18L; // within the counter's range, far beyond any beat
+    const long double counts = std::min(seconds * static_cast<long double>(frequency), kFarthest);
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(from) +
+                                     static_cast<std::uint64_t>(std::llround(counts)));
+}
+
+// Holds the thread's raised priority for a poll's sleep and last stretch, and drops it however
+// the poll ends (a counter without frequency fails inside it).
+class RaisedForThePoll {
+public:
+    explicit RaisedForThePoll(PollPriority* priority) : priority_(priority) {
+        if (priority_ != nullptr)
+            priority_->Raise();
+    }
+    ~RaisedForThePoll() {
+        if (priority_ != nullptr)
+            priority_->Lower();
+    }
+    RaisedForThePoll(const RaisedForThePoll&) = delete;
+    RaisedForThePoll& operator=(const RaisedForThePoll&) = delete;
+
+private:
+    PollPriority* priority_;
+};
+
+// The poll: nothing but the counter until a full period has passed since the last beat; equality
+// ends it, and the reading that ends it is the beat's. The thread sleeps until a short stretch
+// before the period ends and reads the counter only for that stretch: what a sleep can overshoot
+// by, yet short enough that a busy machine seldom preempts it. Waking late only makes the beat
+// late (its first reading ends the poll), never early.
+void Poll(MetronomeState& state, const Seams& seams) {
+    constexpr long double kRaisedForThePoll = 0.0005L; // seconds
+    Clock& clock = *seams.clock;
+    const auto wake =
+        ReadingAfter(state.LastBeat, static_cast<long double>(state.BeatPeriod) - kRaisedForThePoll,
+                     state.CounterFrequency);
+    // Raised before the sleep: a sleeping thread takes no processor, and at the raised priority
+    // its wake-up is not queued behind the machine's other work.
+    const RaisedForThePoll raised(seams.pollPriority);
+    if (wake)
+        clock.SleepUntilCounter(*wake);
+    do {
+        state.CounterNow = clock.Counter();
+    } while (CounterSeconds(Difference(state.CounterNow, state.LastBeat), state.CounterFrequency) <
+             static_cast<long double>(state.BeatPeriod));
+}
+
 // Adds one to the decimal number in `digits` (only '0'..'9'), which starts with a spare '0'.
 void IncrementDecimal(std::string& digits) {
     for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
@@ -74,9 +128,14 @@ long ExponentOf(std::string_view text) {
 
 void PumpingWait(std::uint32_t milliseconds, const Seams& seams) {
     const std::uint32_t target = seams.clock->TickCount() + milliseconds;
-    // "Now is before target" as a signed distance, so a target beyond the wrap still works.
-    while (static_cast<std::int32_t>(target - seams.clock->TickCount()) > 0)
-        seams.pump->ProcessMessages();
+    // "Now is before target" as a signed distance, so a target beyond the wrap still works. Each
+    // pass services what is pending and otherwise sleeps until the next event or the target.
+    for (;;) {
+        const auto left = static_cast<std::int32_t>(target - seams.clock->TickCount());
+        if (left <= 0)
+            return;
+        seams.pump->WaitForMessages(static_cast<std::uint32_t>(left));
+    }
 }
 
 std::int64_t CoarseWaitMs(double beatPeriod) {
@@ -176,13 +235,7 @@ void RunBeats(MetronomeState& state, const Seams& seams, RunHooks& hooks,
         // BeatPeriod is read anew for every beat: a nested run may have changed it.
         CoarseWait(state.BeatPeriod, seams);
 
-        // The poll: nothing but counter readings until a full period has passed since the last
-        // beat. Equality ends it.
-        do {
-            state.CounterNow = clock.Counter();
-        } while (
-            CounterSeconds(Difference(state.CounterNow, state.LastBeat), state.CounterFrequency) <
-            static_cast<long double>(state.BeatPeriod));
+        Poll(state, seams);
 
         state.LastBeat = state.CounterNow;
         hooks.SoundOneBeat(state.LastBeat);

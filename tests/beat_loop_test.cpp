@@ -336,6 +336,102 @@ TEST_F(BeatLoopTest, PumpingWaitEndsOnTimeAcrossTheTickWrap) {
     }
 }
 
+// The coarse wait sleeps while nothing arrives: it services what falls due at the moment it
+// arrives, in order of arrival, and wakes once more for its tick target, where it ends.
+TEST_F(BeatLoopTest, CoarseWaitServicesEachEventAsItArrivesAndEndsAtItsTickTarget) {
+    std::vector<std::pair<char, std::int64_t>> handled;
+    const auto note = [&](char name) {
+        return [&, name] { handled.emplace_back(name, clock.Now()); };
+    };
+    pump.At(120 * kMs, note('b'));
+    pump.At(40 * kMs, note('a'));
+    pump.At(120 * kMs, note('c')); // arrives with b, after it
+    PumpingWait(250, seams);
+
+    EXPECT_EQ(handled, (std::vector<std::pair<char, std::int64_t>>{
+                           {'a', 40 * kMs}, {'b', 120 * kMs}, {'c', 120 * kMs}}));
+    EXPECT_EQ(pump.Passes(), 3); // woken at 40, 120 and 250 ms: no spinning in between
+    EXPECT_GE(clock.Now(), 250 * kMs);
+    EXPECT_LT(clock.Now(), 250 * kMs + 30 * kUs);
+}
+
+// Each poll sleeps to a short stretch before its beat and services nothing: what arrives then
+// waits for the next coarse wait. Only the poll (asleep, then its stretch) holds the raised
+// priority; it runs for no more than the stretch.
+TEST_F(BeatLoopTest, PollSleepsToItsLastStretchAndServicesNothing) {
+    struct Stretches : PollPriority {
+        const VirtualClock* clock = nullptr;
+        std::vector<std::int64_t> raised, lowered;
+        void Raise() override { raised.push_back(clock->Now()); }
+        void Lower() override { lowered.push_back(clock->Now()); }
+    } stretches;
+    stretches.clock = &clock;
+    seams.pollPriority = &stretches;
+    std::int64_t handledAt = -1;
+    pump.At(260 * kMs, [&] { handledAt = clock.Now(); });
+    pump.OnEveryPass([&] { EXPECT_EQ(stretches.raised.size(), stretches.lowered.size()); });
+    StopAt(1100 * kMs);
+    Run();
+
+    const auto beats = Beats();
+    ASSERT_EQ(beats.size(), 3u);
+    EXPECT_GE(handledAt, beats[0]); // in the coarse wait after the first beat
+    EXPECT_LT(handledAt, beats[0] + 100 * kUs);
+    ASSERT_EQ(clock.SleepTargets().size(), 3u);
+    ASSERT_EQ(stretches.raised.size(), 3u);
+    ASSERT_EQ(stretches.lowered.size(), 3u);
+    std::int64_t previous = 0;
+    for (std::size_t i = 0; i < beats.size(); ++i) {
+        EXPECT_EQ(beats[i] - previous, 500 * kMs);
+        EXPECT_LT(clock.SleepTargets()[i], beats[i]);
+        EXPECT_GE(clock.SleepTargets()[i], beats[i] - 1 * kMs);
+        EXPECT_LT(stretches.raised[i], clock.TimeOfCounter(clock.SleepTargets()[i]));
+        EXPECT_GT(stretches.lowered[i], beats[i]);
+        EXPECT_LE(stretches.lowered[i] - clock.TimeOfCounter(clock.SleepTargets()[i]), 1 * kMs);
+        previous = beats[i];
+    }
+}
+
+// A sleep that wakes early never ends a beat early (the counter ends the poll); one that wakes
+// late makes that beat late by as much, and the next beat is timed from the late one.
+class SleepThatMissesItsTarget : public VirtualClock {
+public:
+    explicit SleepThatMissesItsTarget(std::int64_t missBy) : missBy_(missBy) {}
+    void SleepUntilCounter(std::int64_t reading) override {
+        Advance(std::max<std::int64_t>(TimeOfCounter(reading) + missBy_ - Now(), 0));
+    }
+
+private:
+    std::int64_t missBy_;
+};
+
+TEST(PollSleep, NeverEndsABeatEarlyAndKeepsTheLatenessOfALateWake) {
+    const struct {
+        std::int64_t missBy, interval;
+    } cases[] = {
+        {-300 * kMs, 500 * kMs}, {-1 * kMs, 500 * kMs}, {0, 500 * kMs}, {3 * kMs, 502'500 * kUs}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "wakes " << c.missBy / kUs << " us off");
+        SleepThatMissesItsTarget clock(c.missBy);
+        ScriptedPump pump(clock);
+        RecordingSound sound;
+        FakeWindow window(sound);
+        MetronomeState state;
+        InitialTempo(state);
+        pump.At(1200 * kMs, [&] { state.StopRequested = true; });
+        RunBeats(state, Seams{&clock, &pump, &sound}, window, ".");
+
+        const auto beats = sound.Readings();
+        ASSERT_GE(beats.size(), 2u);
+        std::int64_t previous = 0;
+        for (const std::int64_t beat : beats) {
+            EXPECT_GE(beat - previous, c.interval);
+            EXPECT_LT(beat - previous, c.interval + 20 * kUs);
+            previous = beat;
+        }
+    }
+}
+
 // Binding: 50 x (10 x period rounded once, a half to even), with the product in extended
 // precision.
 TEST(CoarseWait, FollowsTheTableForEveryTempo) {

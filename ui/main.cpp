@@ -1,4 +1,5 @@
 #include "platform/audio/SoundService.h"
+#include "platform/audio/StretchPriority.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Locale.h"
 #include "platform/controls/QtEventPump.h"
@@ -26,7 +27,10 @@ int main(int argc, char** argv) {
     tambrix::ReloadDecimalSeparator();
 
     tambrix::QtEventPump pump;
-    const tambrix::Seams seams{&clock, &pump, sound.get()};
+    // Made here, on the window's thread, whose polls it raises.
+    tambrix::StretchPriority stretchPriority;
+    sound->NotePollPriority(stretchPriority.Describe());
+    const tambrix::Seams seams{&clock, &pump, sound.get(), &stretchPriority};
     // A device that goes away (the sound server restarts, a headset is unplugged) or was missing
     // at start-up is opened again; the timer runs on the window's event loop, never inside a
     // run's poll, and the service waits for nothing there.

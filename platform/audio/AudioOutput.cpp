@@ -56,6 +56,9 @@ bool AudioSystem::Start() {
     // SIGINT and SIGTERM are the program's own (a close request); SDL's event subsystem, which
     // starts with audio, and again at every restart, must not turn them into its quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // SDL raises its audio thread itself as it starts; asked for real time rather than a nice
+    // level, it gets it from RealtimeKit for an ordinary user where the service runs.
+    SDL_SetHint(SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL, "1");
     started_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (started_)
         DropAlsaMessagesWhileInUse();

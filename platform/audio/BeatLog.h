@@ -26,6 +26,8 @@ public:
     void OnSubmit(std::int64_t reading);
     // The audio thread.
     void OnPriority(const ThreadPriority& priority);
+    // The window's thread, once: the priority of the poll's last stretch.
+    void OnPollPriority(const std::string& description) { pollPriority_ = description; }
     void OnCallback(std::int64_t entry, std::int64_t frame, int frames, double placed) override;
     void OnRequest(std::int64_t reading, std::int64_t frame, bool passed) override;
 
@@ -50,6 +52,7 @@ private:
     std::vector<Callback> callbacks_;
     std::vector<Request> requests_;
     std::string priority_ = "unknown (no callback)";
+    std::string pollPriority_ = "unknown";
     std::uint64_t lostFromWindow_ = 0, lostFromAudio_ = 0;
 };
 

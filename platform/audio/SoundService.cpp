@@ -292,4 +292,9 @@ ThreadPriority SoundService::AudioPriority() const {
     return output_ ? PriorityOf(*output_) : ThreadPriority{};
 }
 
+void SoundService::NotePollPriority(const std::string& description) {
+    if (log_)
+        log_->OnPollPriority(description);
+}
+
 } // namespace tambrix

@@ -95,6 +95,8 @@ public:
     Mixer::Stats Stats() const;
     // What the audio thread got on its first callback; Normal before that (or without a device).
     ThreadPriority AudioPriority() const;
+    // Notes in the beat log (when there is one) the priority of the poll's last stretch.
+    void NotePollPriority(const std::string& description);
 
 private:
     // A lost device closed and a new one opened on a thread of its own.

@@ -4,11 +4,13 @@
 
 namespace tambrix {
 
-// The production EventPump: handles every event that Qt has pending for this thread, once,
-// re-entrantly (handlers, including a nested run of the beat loop, run inside).
+// The production EventPump: handles the events that Qt has pending for this thread, re-entrantly
+// (handlers, including a nested run of the beat loop, run inside); while there are none, the
+// thread sleeps in Qt's dispatcher.
 class QtEventPump : public EventPump {
 public:
     void ProcessMessages() override;
+    void WaitForMessages(std::uint32_t milliseconds) override;
 };
 
 } // namespace tambrix

@@ -20,11 +20,15 @@ source "$here/xvfb.sh"
 source "$here/window_input.sh"
 # shellcheck source=../../bench/pulse_sink.sh
 source "$here/../../bench/pulse_sink.sh"
+# shellcheck source=ordinary_user.sh
+source "$here/ordinary_user.sh"
 
 require_tools xdotool pulseaudio parec pactl
 
 extra_cleanup=stop_pulse_sink
 open_work_folder
+# The program and its sound server run as an ordinary user, as on a desktop.
+use_ordinary_user "$work" || { echo "FAIL: no ordinary user to run the program as"; exit 1; }
 if ! start_xvfb; then
     echo "SKIP: no virtual X display could be started (Xvfb), so the window cannot be shown"
     exit 77
@@ -45,6 +49,7 @@ run_and_close() {
     local how="$1" close_after="$2" beats="$3" folder="$work/$1"
     make_program_folder "$binary" "$folder" "$hangok"
     printf 'Fablokk.wav\r\n30\r\n' >"$folder/Wav.dat"
+    hand_to_user "$folder"
     launch_program "$folder/tambrix" "$folder/out.log" ||
         { echo "FAIL [$how]: $launch_error"; cat "$folder/out.log"; return 1; }
     sleep 2 # the device runs well before the first beat

@@ -5,7 +5,8 @@
 #                                  (with a message) when no virtual display can be started
 #   make_program_folder B F [H]    copies the executable B into the folder F as F/tambrix, and the
 #                                  folder H, when it exists, as F/Hangok
-#   launch_program E LOG           starts the executable E from / with its output into LOG, sets
+#   launch_program E LOG           starts the executable E from / with its output into LOG (as the
+#                                  ordinary user when ordinary_user.sh set one up), sets
 #                                  app_pid and waits for its main window, whose id goes to window;
 #                                  returns 1 with launch_error saying what happened instead
 #   wait_for_end S                 waits up to S seconds for the program to end; sets status to
@@ -16,6 +17,7 @@
 #                                  program and the display are ended (and extra_cleanup run,
 #                                  when a caller names one) and the folder is removed
 
+declare -a as_user_prefix # set by ordinary_user.sh: the program runs as that user
 xvfb_pid=""
 app_pid=""
 window=""
@@ -75,7 +77,7 @@ make_program_folder() {
 # The program runs from / so that it finds its files by its own folder, never by the current one.
 launch_program() {
     local executable="$1" log="$2" waited started=$SECONDS
-    (cd / && exec "$executable") >"$log" 2>&1 &
+    (cd / && exec "${as_user_prefix[@]}" "$executable") >"$log" 2>&1 &
     app_pid=$!
     window=""
     launch_error=""

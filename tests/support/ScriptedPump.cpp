@@ -38,4 +38,15 @@ void ScriptedPump::ProcessMessages() {
         everyPass_();
 }
 
+void ScriptedPump::WaitForMessages(std::uint32_t milliseconds) {
+    const std::int64_t now = clock_.Now();
+    // The tick count goes up by `milliseconds` at that many millisecond boundaries from now.
+    constexpr std::int64_t kMs = 1'000'000;
+    std::int64_t until = (now / kMs + static_cast<std::int64_t>(milliseconds)) * kMs;
+    for (const Entry& entry : script_)
+        until = std::min(until, std::max(entry.due, now));
+    clock_.Advance(until - now);
+    ProcessMessages();
+}
+
 } // namespace tambrix::test

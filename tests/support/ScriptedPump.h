@@ -15,11 +15,13 @@ class VirtualClock;
 // the order of their times (ties in the order they were added), each exactly once. An action is
 // taken off the script before it runs, so it may re-enter the beat loop (a nested Start) and the
 // nested loop's own passes deliver the actions that fall due meanwhile.
-// ServiceAlso adds a service run on every pass, e.g. Qt's real event queue for tests with real
-// widgets.
+// WaitForMessages moves virtual time on to the next scripted action or to the moment the tick
+// count has gone up by the wait's milliseconds, whichever comes first, and then makes a pass; every
+// pass counts in Passes(). ServiceAlso adds a service run on every pass, e.g. Qt's real event queue
+// for tests with real widgets.
 class ScriptedPump : public EventPump {
 public:
-    explicit ScriptedPump(const VirtualClock& clock) : clock_(clock) {}
+    explicit ScriptedPump(VirtualClock& clock) : clock_(clock) {}
 
     // Schedules `action` at virtual time `nanos`.
     void At(std::int64_t nanos, std::function<void()> action);
@@ -31,6 +33,7 @@ public:
     void ServiceAlso(std::function<void()> service) { service_ = std::move(service); }
 
     void ProcessMessages() override;
+    void WaitForMessages(std::uint32_t milliseconds) override;
 
     std::int64_t Passes() const { return passes_; }
     std::size_t Pending() const { return script_.size(); }
@@ -42,7 +45,7 @@ private:
         std::function<void()> action;
     };
 
-    const VirtualClock& clock_;
+    VirtualClock& clock_;
     std::vector<Entry> script_;
     std::function<void()> everyPass_;
     std::uint64_t nextOrder_ = 0;

@@ -1,5 +1,6 @@
 #include "tests/support/VirtualClock.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tambrix::test {
@@ -30,6 +31,24 @@ std::uint32_t VirtualClock::TickCount() {
         static_cast<std::uint32_t>(tickBase_ + static_cast<std::uint64_t>(now_ / 1'000'000));
     now_ += step_;
     return ticks;
+}
+
+std::int64_t VirtualClock::TimeOfCounter(std::int64_t reading) const {
+    if (rate_ <= 0)
+        return now_;
+    // From the estimate by division, step to the exact first nanosecond (CounterAt truncates).
+    std::int64_t time =
+        static_cast<std::int64_t>(static_cast<long double>(reading) * kNanosPerSecond / rate_);
+    while (time > 0 && CounterAt(time - 1) >= reading)
+        --time;
+    while (CounterAt(time) < reading)
+        ++time;
+    return time;
+}
+
+void VirtualClock::SleepUntilCounter(std::int64_t reading) {
+    sleepTargets_.push_back(reading);
+    now_ = std::max(now_, TimeOfCounter(reading));
 }
 
 void VirtualClock::SetFrequency(std::int64_t frequency) {

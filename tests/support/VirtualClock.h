@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace tambrix::test {
 
@@ -14,6 +15,8 @@ namespace tambrix::test {
 // be made to report 0 (a machine without a high-resolution counter) while the counter keeps
 // running.
 // The tick count is `tickBase` + whole milliseconds of virtual time, wrapping at 2^32.
+// A sleep moves virtual time on to the first time at which the counter reads its target (never
+// back), and records the target.
 class VirtualClock : public Clock {
 public:
     static constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
@@ -24,6 +27,7 @@ public:
     std::int64_t Counter() override;
     std::int64_t CounterFrequency() override { return reportedFrequency_; }
     std::uint32_t TickCount() override;
+    void SleepUntilCounter(std::int64_t reading) override;
 
     // Virtual time in nanoseconds, read without advancing it.
     std::int64_t Now() const { return now_; }
@@ -31,6 +35,11 @@ public:
     std::int64_t CounterAt(std::int64_t nanos) const;
     // Counts of the counter in `seconds`, for comparing counter differences.
     std::int64_t CountsIn(double seconds) const;
+
+    // The targets of every sleep so far, in order.
+    const std::vector<std::int64_t>& SleepTargets() const { return sleepTargets_; }
+    // The first virtual time at which the counter reads at least `reading`.
+    std::int64_t TimeOfCounter(std::int64_t reading) const;
 
     // Moves virtual time forward, e.g. for a handler that keeps the thread busy.
     void Advance(std::int64_t nanos) { now_ += nanos; }
@@ -47,6 +56,7 @@ private:
     std::int64_t rate_;
     std::int64_t reportedFrequency_;
     std::uint32_t tickBase_ = 0;
+    std::vector<std::int64_t> sleepTargets_;
 };
 
 } // namespace tambrix::test

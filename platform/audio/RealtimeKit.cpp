@@ -1,0 +1,17 @@
+#include "platform/audio/RealtimeKit.h"
+
+#include <SDL.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace tambrix {
+
+bool AskRealtimeKitForRealTime() {
+    // SDL gives the time-critical level the service's highest real-time priority.
+    const auto thread = static_cast<Sint64>(::syscall(SYS_gettid));
+    return SDL_LinuxSetThreadPriorityAndPolicy(thread, SDL_THREAD_PRIORITY_TIME_CRITICAL,
+                                               SCHED_RR) == 0;
+}
+
+} // namespace tambrix
