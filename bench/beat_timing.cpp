@@ -17,7 +17,7 @@
 #include "engine/MetronomeState.h"
 #include "engine/RunHooks.h"
 #include "engine/Tempo.h"
-#include "platform/audio/SoundService.h"
+#include "platform/audio/SoundServiceProbe.h"
 #include "platform/core/SteadyClock.h"
 #include "sound/BeatOutput.h"
 #include "sound/EmbeddedClick.h"
@@ -170,7 +170,7 @@ public:
     std::string TempoText() override { return tempo_; }
     void SetReadout(const std::string& text) override { readout = text; }
     void FocusStopButton() override {}
-    void SoundOneBeat(std::int64_t beatReading) override {
+    void BeatDue(std::int64_t beatReading) override {
         const std::int64_t before = clock_.Counter();
         tambrix::SoundOneBeat(state_, sound_, beatReading);
         costs.push_back(clock_.Counter() - before);
@@ -337,17 +337,19 @@ int main(int argc, char** argv) {
     so.latencySeconds = o.latencyMs / 1000.0;
     so.bufferFrames = o.bufferFrames;
     auto service = SoundService::Open(clock, so);
-    if (!service->HasDevice()) {
+    SoundServiceProbe probe(*service);
+    probe.AwaitDevice();
+    if (!probe.HasDevice()) {
         std::fprintf(stderr, "bench_beat_timing: no audio device\n");
         return 1;
     }
     std::printf("device: %d Hz, %d channels, %d frames per buffer; fixed latency %.1f ms; "
                 "PULSE_LATENCY_MSEC=%s\n",
-                service->Rate(), service->Channels(), service->BufferFrames(), o.latencyMs,
+                probe.Rate(), probe.Channels(), probe.BufferFrames(), o.latencyMs,
                 std::getenv("PULSE_LATENCY_MSEC") ? std::getenv("PULSE_LATENCY_MSEC") : "-");
     MetronomeState state;
     state.ClickImage = EmbeddedClickImage().data();
-    service->SoundForImage(state.ClickImage); // decoded before the first beat
+    probe.SoundForImage(state.ClickImage); // decoded before the first beat
     Sleep(o.settle); // as in the program, the device runs well before the first beat
 
     std::vector<RunResult> runs;
@@ -358,17 +360,17 @@ int main(int argc, char** argv) {
             RunResult r;
             r.tempo = tempo;
             r.exact = exact;
-            service->SetExactPlacement(exact);
+            probe.SetExactPlacement(exact);
             InitialTempo(state);
             BenchHooks hooks(clock, state, *service, std::to_string(tempo));
             r.start = clock.Counter();
             TimedPump pump(clock, state, r.start + std::int64_t(o.seconds * frequency));
-            r.before = service->Stats();
+            r.before = probe.Stats();
             const std::uintmax_t logFrom = LogSize(o.pulseLog);
-            RunBeats(state, Seams{&clock, &pump, service.get()}, hooks, ".");
+            RunBeats(state, Seams{&clock, &pump}, hooks, ".");
             r.end = clock.Counter();
             Sleep(1.5); // the last beat is heard; a gap between runs
-            r.after = service->Stats();
+            r.after = probe.Stats();
             r.underruns = CountUnderruns(o.pulseLog, logFrom, LogSize(o.pulseLog));
             r.period = state.BeatPeriod;
             r.readings = std::move(hooks.readings);

@@ -5,7 +5,7 @@
 //
 //   bench_device_reopen [seconds=10]
 
-#include "platform/audio/SoundService.h"
+#include "platform/audio/SoundServiceProbe.h"
 #include "platform/core/SteadyClock.h"
 
 #include <algorithm>
@@ -23,17 +23,19 @@ int main(int argc, char** argv) {
     tambrix::SoundServiceOptions options;
     options.reopenSeconds = 0.1;
     auto service = tambrix::SoundService::Open(clock, options);
+    tambrix::SoundServiceProbe probe(*service);
+    probe.AwaitDevice();
 
     using namespace std::chrono;
     std::vector<double> calls;
     int lost = 0, opened = 0;
-    bool had = service->HasDevice();
+    bool had = probe.HasDevice();
     const auto end = steady_clock::now() + duration<double>(seconds);
     while (steady_clock::now() < end) {
         const auto start = steady_clock::now();
         service->MaintainDevice();
         calls.push_back(duration<double, std::milli>(steady_clock::now() - start).count());
-        const bool has = service->HasDevice();
+        const bool has = probe.HasDevice();
         lost += had && !has;
         opened += !had && has;
         had = has;

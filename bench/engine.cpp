@@ -43,7 +43,7 @@ public:
     std::string TempoText() override { return tempo_; }
     void SetReadout(const std::string& text) override { readout = text; }
     void FocusStopButton() override {}
-    void SoundOneBeat(std::int64_t beatReading) override {
+    void BeatDue(std::int64_t beatReading) override {
         readings.push_back(beatReading);
         if (beatReading - state_.RunStart >= runCounts_)
             state_.StopRequested = true;
@@ -58,7 +58,7 @@ private:
 void RunAt(int tempo, double seconds) {
     SteadyClock clock;
     NoEvents pump;
-    Seams seams{&clock, &pump, nullptr};
+    Seams seams{&clock, &pump};
     MetronomeState state;
     const auto frequency = clock.CounterFrequency();
     RecordingWindow window(state, tempo, static_cast<std::int64_t>(seconds * frequency));

@@ -6,7 +6,7 @@
 //
 //   bench_sound_cache [files=200] [seconds=60] [pause-ms=20]
 
-#include "platform/audio/SoundService.h"
+#include "platform/audio/SoundServiceProbe.h"
 #include "platform/core/SteadyClock.h"
 #include "resources/RiffBytes.h"
 
@@ -66,7 +66,9 @@ int main(int argc, char** argv) {
 
     tambrix::SteadyClock clock;
     auto service = tambrix::SoundService::Open(clock);
-    if (!service->HasDevice()) {
+    tambrix::SoundServiceProbe probe(*service);
+    probe.AwaitDevice();
+    if (!probe.HasDevice()) {
         std::fprintf(stderr, "bench_sound_cache: no audio device opened\n");
         return 1;
     }
@@ -85,17 +87,16 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     service->MaintainDevice();
     const long after = ResidentKiB();
-    const tambrix::SoundCache& cache = service->Cache();
-    const double soundBytes =
-        double(seconds) * service->Rate() * service->Channels() * sizeof(float);
+    const tambrix::SoundCache& cache = probe.Cache();
+    const double soundBytes = double(seconds) * probe.Rate() * probe.Channels() * sizeof(float);
 
     std::printf("%d files of %d s, each %.1f MiB in the device's format (%d Hz, %d channels)\n",
-                files, seconds, MiB(soundBytes), service->Rate(), service->Channels());
+                files, seconds, MiB(soundBytes), probe.Rate(), probe.Channels());
     std::printf("choosing one: mean %.1f ms, slowest %.1f ms\n", 1000 * total / files,
                 1000 * slowest);
     std::printf("cache: %zu sounds, %.1f MiB of at most %.1f MiB; %zu waiting for the mixer\n",
                 cache.Count(), MiB(double(cache.Bytes())), MiB(double(cache.MaxBytes())),
-                service->RetiredCount());
+                probe.RetiredCount());
     std::printf("VmRSS before: %.1f MiB, after: %.1f MiB (without a bound the sounds alone would "
                 "take %.0f MiB)\n",
                 before / 1024.0, after / 1024.0, MiB(soundBytes * files));

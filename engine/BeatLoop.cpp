@@ -238,7 +238,7 @@ void RunBeats(MetronomeState& state, const Seams& seams, RunHooks& hooks,
         Poll(state, seams);
 
         state.LastBeat = state.CounterNow;
-        hooks.SoundOneBeat(state.LastBeat);
+        hooks.BeatDue(state.LastBeat);
         state.BeatCount = Incremented(state.BeatCount);
     } while (!state.StopRequested);
 

@@ -41,7 +41,7 @@ public:
     std::string TempoText() override { return tempoText; }
     void SetReadout(const std::string& text) override { readouts.push_back(text); }
     void FocusStopButton() override { ++focusMoves; }
-    void SoundOneBeat(std::int64_t beatReading) override { sound_.Beep(beatReading); }
+    void BeatDue(std::int64_t beatReading) override { sound_.Beep(beatReading); }
 
 private:
     BeatSound& sound_;
@@ -60,7 +60,7 @@ protected:
     VirtualClock clock; // 10 us per reading, counter in ns
     ScriptedPump pump{clock};
     RecordingSound sound;
-    Seams seams{&clock, &pump, &sound};
+    Seams seams{&clock, &pump};
     MetronomeState state;
     FakeWindow window{sound};
     std::string separator = ".";
@@ -249,7 +249,7 @@ TEST_F(BeatLoopTest, ZeroCounterFrequencyFailsAtTheFirstPoll) {
         ScriptedPump brokenPump(broken);
         RecordingSound silent;
         FakeWindow brokenWindow(silent);
-        Seams brokenSeams{&broken, &brokenPump, &silent};
+        Seams brokenSeams{&broken, &brokenPump};
         MetronomeState fresh;
         InitialTempo(fresh);
 
@@ -327,7 +327,7 @@ TEST_F(BeatLoopTest, PumpingWaitEndsOnTimeAcrossTheTickWrap) {
             VirtualClock ticks;
             ticks.SetTickBase(base);
             ScriptedPump counting(ticks);
-            const Seams waitSeams{&ticks, &counting, nullptr};
+            const Seams waitSeams{&ticks, &counting};
             PumpingWait(ms, waitSeams);
             EXPECT_GE(ticks.Now(), ms * kMs);
             EXPECT_LT(ticks.Now(), ms * kMs + 30 * kUs);

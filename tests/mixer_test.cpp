@@ -372,40 +372,52 @@ TEST(Mixer, FullRingDropsRequestsInsteadOfBlocking) {
     EXPECT_GT(run.FirstSound(), -1);
 }
 
-// A sound may be freed on another thread only once the mixer no longer reads it: not while a
-// request for it waits (in the ring or for its frame), nor while it plays or fades out, nor
-// before a render that began after the last Submit has looked.
-TEST(Mixer, TellsWhenASoundIsNoLongerRead) {
+// A sound may be freed on the producer's thread only once the mixer has given back every request
+// for it: not while a request waits (in the ring or for its frame), nor while it plays or fades
+// out. Everything asked for has been played once all requests are back.
+TEST(Mixer, GivesBackEachSoundOnceItIsDoneWithIt) {
     const MixerSound first = Constant(0.5f, 20000);
     const MixerSound second = Constant(0.25f, 20000);
     const MixerSound beep = Constant(0.125f, 600);
-    const MixerSound never = Constant(1.0f, 10);
+    const MixerSound late = Constant(1.0f, 10);
     Stream run;
     run.Render(1);
+    std::int64_t quietSince = -1;
+    EXPECT_TRUE(run.mixer.Quiet(quietSince)); // nothing asked for yet
 
     run.mixer.Submit(&first, Stream::ReadingFor(2100), Mixer::Mode::Replace);
     run.mixer.Submit(&beep, Stream::ReadingFor(2100), Mixer::Mode::Overlay);
-    std::uint64_t mark = run.mixer.RenderMark();
-    EXPECT_TRUE(run.mixer.MayRead(&first, mark)); // in the ring
-    EXPECT_TRUE(run.mixer.MayRead(&never, mark)); // nothing has looked since the mark
+    EXPECT_TRUE(run.mixer.Holds(&first)); // in the ring
+    EXPECT_FALSE(run.mixer.Quiet(quietSince));
     run.Render(2);
-    EXPECT_TRUE(run.mixer.MayRead(&first, mark)); // waiting for its frame
-    EXPECT_FALSE(run.mixer.MayRead(&never, mark));
+    EXPECT_TRUE(run.mixer.Holds(&first)); // waiting for its frame
     run.RenderThrough(2200);
-    EXPECT_TRUE(run.mixer.MayRead(&first, mark)); // playing
-    EXPECT_TRUE(run.mixer.MayRead(&beep, mark));
+    EXPECT_TRUE(run.mixer.Holds(&first)); // playing
+    EXPECT_TRUE(run.mixer.Holds(&beep));
     run.RenderThrough(3000);
-    EXPECT_FALSE(run.mixer.MayRead(&beep, mark)); // played to its end
+    EXPECT_FALSE(run.mixer.Holds(&beep)); // played to its end
+    EXPECT_TRUE(run.mixer.Holds(&first));
 
-    // The second sound cuts the first near the end of the second buffer after the mark; the
-    // first fades out into the next one.
+    // The second sound cuts the first near the end of the buffer after next; the first fades out
+    // into the one after that.
     run.mixer.Submit(&second, Stream::ReadingFor(4090), Mixer::Mode::Replace);
-    mark = run.mixer.RenderMark();
     run.Render(2);
-    EXPECT_TRUE(run.mixer.MayRead(&first, mark)); // fading
+    EXPECT_TRUE(run.mixer.Holds(&first)); // fading
     run.Render(1);
-    EXPECT_FALSE(run.mixer.MayRead(&first, mark));
-    EXPECT_TRUE(run.mixer.MayRead(&second, mark));
+    EXPECT_FALSE(run.mixer.Holds(&first));
+    EXPECT_TRUE(run.mixer.Holds(&second));
+
+    // A request whose frame has passed comes back at once.
+    run.mixer.Submit(&late, Stream::ReadingFor(100), Mixer::Mode::Replace);
+    run.Render(1);
+    EXPECT_FALSE(run.mixer.Holds(&late));
+    EXPECT_EQ(run.mixer.GetStats().passed, 1u);
+
+    run.RenderThrough(30000); // the second sound has played to its end
+    EXPECT_FALSE(run.mixer.Holds(&second));
+    ASSERT_TRUE(run.mixer.Quiet(quietSince));
+    // Quiet since the callback that rendered the second sound's last frame, 4090 + 20000 - 1.
+    EXPECT_EQ(quietSince, Stream::TimeOfFrame(24089 / kBuffer * kBuffer));
 }
 
 } // namespace

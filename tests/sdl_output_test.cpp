@@ -4,7 +4,7 @@
 #include "engine/MetronomeState.h"
 #include "engine/RunHooks.h"
 #include "engine/Tempo.h"
-#include "platform/audio/SoundService.h"
+#include "platform/audio/SoundServiceProbe.h"
 #include "platform/controls/QtEventPump.h"
 #include "platform/core/SteadyClock.h"
 #include "sound/BeatOutput.h"
@@ -36,7 +36,7 @@ public:
     std::string TempoText() override { return tempo_; }
     void SetReadout(const std::string& text) override { readout = text; }
     void FocusStopButton() override {}
-    void SoundOneBeat(std::int64_t beatReading) override {
+    void BeatDue(std::int64_t beatReading) override {
         tambrix::SoundOneBeat(state_, sound_, beatReading);
         readings.push_back(beatReading);
         if (int(readings.size()) == beats_)
@@ -101,15 +101,17 @@ TEST(SdlOutput, StartWritesTheClickAtEveryBeatThroughTheDiskDriver) {
     int channels = 0, rate = 0;
     {
         auto service = SoundService::Open(clock);
-        ASSERT_TRUE(service->HasDevice());
-        channels = service->Channels();
-        rate = service->Rate();
-        click = service->SoundForImage(state.ClickImage)->samples;
+        SoundServiceProbe probe(*service);
+        probe.AwaitDevice();
+        ASSERT_TRUE(probe.HasDevice());
+        channels = probe.Channels();
+        rate = probe.Rate();
+        click = probe.SoundForImage(state.ClickImage)->samples;
         std::this_thread::sleep_for(
             std::chrono::milliseconds(300)); // the device runs before a beat
 
         Hooks hooks(state, *service, "240", 3);
-        RunBeats(state, Seams{&clock, &pump, service.get()}, hooks, ".");
+        RunBeats(state, Seams{&clock, &pump}, hooks, ".");
         readings = hooks.readings;
         std::this_thread::sleep_for(std::chrono::milliseconds(400)); // the last click is written
     }
@@ -144,8 +146,10 @@ TEST(SdlOutput, DrainReturnsOnlyOnceTheSoundsAskedForWereRendered) {
     std::vector<float> beep;
     {
         auto service = SoundService::Open(clock);
-        ASSERT_TRUE(service->HasDevice());
-        beep = service->BeepSound().samples;
+        SoundServiceProbe probe(*service);
+        probe.AwaitDevice();
+        ASSERT_TRUE(probe.HasDevice());
+        beep = probe.BeepSound().samples;
         std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the device runs
         service->Drain(); // nothing asked for yet: nothing to wait for
         service->Beep(clock.Counter());
@@ -166,8 +170,10 @@ TEST(SdlOutput, BeatLogHoldsEveryReadingTheFramesAndThePriorityOnceTheServiceClo
     std::vector<std::int64_t> readings;
     {
         auto service = SoundService::Open(clock);
+        SoundServiceProbe probe(*service);
+        probe.AwaitDevice();
         ::unsetenv("TAMBRIX_BEAT_LOG");
-        ASSERT_TRUE(service->HasDevice());
+        ASSERT_TRUE(probe.HasDevice());
         for (int beat = 0; beat < 3; ++beat) {
             readings.push_back(clock.Counter());
             service->PlayImage(state.ClickImage, readings.back());
@@ -175,13 +181,13 @@ TEST(SdlOutput, BeatLogHoldsEveryReadingTheFramesAndThePriorityOnceTheServiceClo
         }
         // Every request has reached the audio thread (a loaded machine may hold it up).
         for (int wait = 0; wait < 500; ++wait) {
-            const auto stats = service->Stats();
+            const auto stats = probe.Stats();
             if (stats.placed + stats.passed >= 3)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         // The audio thread has run: it tells what priority it got.
-        EXPECT_FALSE(service->AudioPriority().Describe().empty());
+        EXPECT_FALSE(probe.AudioPriority().Describe().empty());
         EXPECT_FALSE(fs::exists(log)); // nothing is written while the device runs
     }
     std::ifstream in(log);
@@ -244,7 +250,9 @@ TEST(SdlOutput, WithoutADeviceEveryCallReturnsAndNoneSoundsLater) {
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     SteadyClock clock;
     auto service = SoundService::Open(clock);
-    EXPECT_FALSE(service->HasDevice());
+    SoundServiceProbe probe(*service);
+    probe.AwaitDevice();
+    EXPECT_FALSE(probe.HasDevice());
     MetronomeState state;
     state.ClickImage = EmbeddedClickImage().data();
     for (int i = 0; i < 1000; ++i) {
@@ -255,29 +263,31 @@ TEST(SdlOutput, WithoutADeviceEveryCallReturnsAndNoneSoundsLater) {
     service->Drain();
 
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ASSERT_TRUE(MaintainUntil(*service, [&] { return service->HasDevice(); }));
-    ASSERT_TRUE(MaintainUntil(*service, [&] { return service->Stats().callbacks >= 10; }));
-    EXPECT_EQ(service->Stats().placed, 0u);
-    EXPECT_EQ(service->Stats().passed, 0u); // not even handed on too late
+    ASSERT_TRUE(MaintainUntil(*service, [&] { return probe.HasDevice(); }));
+    ASSERT_TRUE(MaintainUntil(*service, [&] { return probe.Stats().callbacks >= 10; }));
+    EXPECT_EQ(probe.Stats().placed, 0u);
+    EXPECT_EQ(probe.Stats().passed, 0u); // not even handed on too late
 }
 
 TEST(SdlOutput, ADeviceMissingAtStartUpIsOpenedOnceOneCanBe) {
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     SteadyClock clock;
     auto service = SoundService::Open(clock, QuickReopening());
-    ASSERT_FALSE(service->HasDevice());
+    SoundServiceProbe probe(*service);
+    probe.AwaitDevice();
+    ASSERT_FALSE(probe.HasDevice());
     for (int i = 0; i < 30; ++i) { // attempts go on, and fail
         service->MaintainDevice();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_FALSE(service->HasDevice());
+    EXPECT_FALSE(probe.HasDevice());
 
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ASSERT_TRUE(MaintainUntil(*service, [&] { return service->HasDevice(); }));
+    ASSERT_TRUE(MaintainUntil(*service, [&] { return probe.HasDevice(); }));
     MetronomeState state;
     state.ClickImage = EmbeddedClickImage().data();
     service->PlayImage(state.ClickImage, clock.Counter());
-    EXPECT_TRUE(MaintainUntil(*service, [&] { return service->Stats().placed == 1; }));
+    EXPECT_TRUE(MaintainUntil(*service, [&] { return probe.Stats().placed == 1; }));
 }
 
 // The disk driver reports its device lost when its file cannot take what it writes (/dev/full);
@@ -294,24 +304,26 @@ TEST(SdlOutput, ALostDeviceIsOpenedAgainWithAFreshFrameClockAndSoundsThere) {
     int channels = 0;
     {
         auto service = SoundService::Open(clock, QuickReopening());
-        ASSERT_TRUE(service->HasDevice());
-        channels = service->Channels();
-        const MixerSound* prepared = service->SoundForImage(state.ClickImage);
+        SoundServiceProbe probe(*service);
+        probe.AwaitDevice();
+        ASSERT_TRUE(probe.HasDevice());
+        channels = probe.Channels();
+        const MixerSound* prepared = probe.SoundForImage(state.ClickImage);
         click = prepared->samples;
 
         ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
         bool lost = false;
         ASSERT_TRUE(MaintainUntil(*service, [&] {
-            lost = lost || !service->HasDevice();
-            return lost && service->HasDevice();
+            lost = lost || !probe.HasDevice();
+            return lost && probe.HasDevice();
         }));
         // The same format: the sounds prepared before are kept.
-        EXPECT_EQ(service->SoundForImage(state.ClickImage), prepared);
-        EXPECT_LT(service->Stats().callbacks, 50u); // a new mixer, learning from its first callback
+        EXPECT_EQ(probe.SoundForImage(state.ClickImage), prepared);
+        EXPECT_LT(probe.Stats().callbacks, 50u); // a new mixer, learning from its first callback
 
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         service->PlayImage(state.ClickImage, clock.Counter());
-        ASSERT_TRUE(MaintainUntil(*service, [&] { return service->Stats().placed == 1; }));
+        ASSERT_TRUE(MaintainUntil(*service, [&] { return probe.Stats().placed == 1; }));
         std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the click is written
     }
     EXPECT_EQ(Occurrences(TakeDiskOutput(file), click, std::size_t(channels)).size(), 1u);

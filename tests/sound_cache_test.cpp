@@ -3,7 +3,7 @@
 // sounds that left, freed only once the mixer no longer reads them. Runs under the sanitizers
 // too, where a sound freed too early shows as a use after free in the audio callback.
 #include "platform/audio/SoundCache.h"
-#include "platform/audio/SoundService.h"
+#include "platform/audio/SoundServiceProbe.h"
 #include "platform/core/SteadyClock.h"
 #include "resources/RiffBytes.h"
 #include "tests/support/TempProgramDir.h"
@@ -87,7 +87,8 @@ protected:
         options.rate = 48000;
         options.cacheBytes = cacheBytes;
         auto service = SoundService::Open(clock_, options);
-        EXPECT_TRUE(service->HasDevice()) << "the dummy audio driver should always open";
+        EXPECT_TRUE(SoundServiceProbe(*service).AwaitDevice())
+            << "the dummy audio driver should always open";
         return service;
     }
 
@@ -97,54 +98,56 @@ protected:
 
 TEST_F(CachedFiles, AChangedFileDecodesAgain) {
     auto service = OpenService();
-    ASSERT_EQ(service->Rate(), 48000);
+    SoundServiceProbe probe(*service);
+    ASSERT_EQ(probe.Rate(), 48000);
     const std::string path = Write("a.wav", 100, 8192);
-    const MixerSound* first = &service->SoundForFile(path);
+    const MixerSound* first = &probe.SoundForFile(path);
     ASSERT_EQ(first->Frames(), 100u);
-    EXPECT_EQ(&service->SoundForFile(path), first) << "an unchanged file was decoded again";
+    EXPECT_EQ(&probe.SoundForFile(path), first) << "an unchanged file was decoded again";
 
     // Longer: another size.
     Write("a.wav", 200, 8192);
-    EXPECT_EQ(service->SoundForFile(path).Frames(), 200u);
+    EXPECT_EQ(probe.SoundForFile(path).Frames(), 200u);
 
     // The same size, other samples, another modification time.
     Write("a.wav", 200, -8192);
     fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(10));
-    EXPECT_EQ(service->SoundForFile(path).samples.front(), -0.25f);
+    EXPECT_EQ(probe.SoundForFile(path).samples.front(), -0.25f);
 
     // Replaced by another file of the same size and time.
     const auto time = fs::last_write_time(path);
     const std::string other = Write("other.wav", 200, 4096);
     fs::last_write_time(other, time);
     fs::rename(other, path);
-    EXPECT_EQ(service->SoundForFile(path).samples.front(), 0.125f);
+    EXPECT_EQ(probe.SoundForFile(path).samples.front(), 0.125f);
 
     // Gone: the fallback sound; back again: decoded.
     fs::remove(path);
-    EXPECT_EQ(&service->SoundForFile(path), &service->Fallback());
+    EXPECT_EQ(&probe.SoundForFile(path), &probe.Fallback());
     Write("a.wav", 50, 8192);
-    EXPECT_EQ(service->SoundForFile(path).Frames(), 50u);
+    EXPECT_EQ(probe.SoundForFile(path).Frames(), 50u);
 }
 
 TEST_F(CachedFiles, SoundsThatLeftAreFreedOnceTheMixerLetsGoOfThem) {
     // Less room than a sound of a second takes: every new choice pushes the previous one out
     // while it still plays.
     auto service = OpenService(300'000);
+    SoundServiceProbe probe(*service);
     std::vector<std::string> paths;
     for (int i = 0; i < 4; ++i)
         paths.push_back(
             Write("s" + std::to_string(i) + ".wav", 48000, std::int16_t(1000 * (i + 1))));
     for (int round = 0; round < 40; ++round) {
         service->PlayFile(paths[std::size_t(round) % paths.size()], clock_.Counter());
-        EXPECT_LE(service->Cache().Count(), 2u);
+        EXPECT_LE(probe.Cache().Count(), 2u);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (service->RetiredCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+    while (probe.RetiredCount() > 0 && std::chrono::steady_clock::now() < deadline) {
         service->MaintainDevice();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    EXPECT_EQ(service->RetiredCount(), 0u);
+    EXPECT_EQ(probe.RetiredCount(), 0u);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Decoding WAV files and images, the safe reading of sound files, and what a path with no
 // playable WAV gives. Runs under the sanitizers too.
-#include "platform/audio/SoundService.h"
+#include "platform/audio/SoundServiceProbe.h"
 #include "platform/audio/WavFile.h"
 #include "platform/core/SteadyClock.h"
 #include "resources/RiffBytes.h"
@@ -141,7 +141,9 @@ TEST_F(SoundFiles, ReadingTakesOnlyRegularFilesUpToTheCap) {
 TEST_F(SoundFiles, NoPlayableWavGivesTheFallbackSound) {
     SteadyClock clock;
     auto service = SoundService::Open(clock);
-    ASSERT_TRUE(service->HasDevice()) << "the dummy audio driver should always open";
+    SoundServiceProbe probe(*service);
+    probe.AwaitDevice();
+    ASSERT_TRUE(probe.HasDevice()) << "the dummy audio driver should always open";
 
     const auto good = MakeWav({1, 1, 48000, 16}, Le({1000, 2000, 3000, 4000}, 2));
     std::vector<std::string> bad = {
@@ -167,34 +169,38 @@ TEST_F(SoundFiles, NoPlayableWavGivesTheFallbackSound) {
 
     for (const std::string& path : bad) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(&service->SoundForFile(path), &service->Fallback());
+        EXPECT_EQ(&probe.SoundForFile(path), &probe.Fallback());
         service->PlayFile(path, clock.Counter()); // returns, and plays the fallback
     }
 
-    const MixerSound& played = service->SoundForFile(Write("good.wav", good));
-    EXPECT_NE(&played, &service->Fallback());
-    EXPECT_EQ(played.Frames(), std::size_t(std::ceil(4.0 * service->Rate() / 48000)));
+    const MixerSound& played = probe.SoundForFile(Write("good.wav", good));
+    EXPECT_NE(&played, &probe.Fallback());
+    EXPECT_EQ(played.Frames(), std::size_t(std::ceil(4.0 * probe.Rate() / 48000)));
 }
 
 TEST_F(SoundFiles, DataChunkLongerThanTheFileDecodesWhatIsThere) {
     SteadyClock clock;
     auto service = SoundService::Open(clock);
+    SoundServiceProbe probe(*service);
+    probe.AwaitDevice();
     const std::string path = Write(
         "long_data.wav", MakeWav({1, 1, 48000, 16, -1, 0x7FFFFF00}, Le({100, 200, 300, 400}, 2)));
-    const MixerSound& s = service->SoundForFile(path);
-    ASSERT_NE(&s, &service->Fallback());
-    EXPECT_EQ(s.Frames(), std::size_t(std::ceil(4.0 * service->Rate() / 48000)));
+    const MixerSound& s = probe.SoundForFile(path);
+    ASSERT_NE(&s, &probe.Fallback());
+    EXPECT_EQ(s.Frames(), std::size_t(std::ceil(4.0 * probe.Rate() / 48000)));
 }
 
 TEST(FallbackAndBeep, AreDistinctFromEachOtherAndFromTheClick) {
     SteadyClock clock;
     auto service = SoundService::Open(clock);
-    ASSERT_TRUE(service->HasDevice());
-    const MixerSound* click = service->SoundForImage(EmbeddedClickImage().data());
+    SoundServiceProbe probe(*service);
+    probe.AwaitDevice();
+    ASSERT_TRUE(probe.HasDevice());
+    const MixerSound* click = probe.SoundForImage(EmbeddedClickImage().data());
     ASSERT_NE(click, nullptr);
-    EXPECT_NE(click, &service->Fallback());
-    const MixerSound& beep = service->BeepSound();
-    const MixerSound& fallback = service->Fallback();
+    EXPECT_NE(click, &probe.Fallback());
+    const MixerSound& beep = probe.BeepSound();
+    const MixerSound& fallback = probe.Fallback();
     EXPECT_GT(beep.Frames(), 0u);
     EXPECT_GT(fallback.Frames(), 0u);
     EXPECT_NE(beep.samples, fallback.samples);

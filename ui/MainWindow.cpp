@@ -38,8 +38,8 @@ QPalette WithBase(QWidget* control, QPalette::ColorRole role) {
 
 } // namespace
 
-MainWindow::MainWindow(const Seams& seams, std::string programDir)
-    : seams_(seams), programDirOverride_(std::move(programDir)) {
+MainWindow::MainWindow(const Seams& seams, BeatSound* sound, std::string programDir)
+    : seams_(seams), sound_(sound), programDirOverride_(std::move(programDir)) {
     CreateControls();
     BindHandlers();
     // The last step of creating the window: every control exists with its stored settings and
@@ -156,8 +156,8 @@ void MainWindow::StartUp() {
     DeriveBeatSource(state_, soundNameField->Text());
     tempoField->SetText(FormatTempo(state_.Tempo));
     // The restored sound is decoded now, so the first beat of a run costs no file access.
-    if (seams_.sound && !state_.BeepSelected && !state_.SoundFileName.empty())
-        seams_.sound->Preload(state_.SoundFileName);
+    if (sound_ && !state_.BeepSelected && !state_.SoundFileName.empty())
+        sound_->Preload(state_.SoundFileName);
 }
 
 void MainWindow::StartClicked() {
@@ -189,7 +189,7 @@ void MainWindow::TestClicked() {
     SoundFileFromSoundName(state_, soundNameField->Text());
     readout->SetCaption("");
     if (seams_.clock)
-        SoundOneBeat(seams_.clock->Counter());
+        BeatDue(seams_.clock->Counter());
     startButton->SetFocus();
 }
 
@@ -236,9 +236,9 @@ void MainWindow::FocusStopButton() {
     stopButton->SetFocus();
 }
 
-void MainWindow::SoundOneBeat(std::int64_t beatReading) {
-    if (seams_.sound)
-        tambrix::SoundOneBeat(state_, *seams_.sound, beatReading);
+void MainWindow::BeatDue(std::int64_t beatReading) {
+    if (sound_)
+        SoundOneBeat(state_, *sound_, beatReading);
 }
 
 std::string MainWindow::FirstListEntryText() {

@@ -9,6 +9,7 @@
 #include "platform/controls/TLabel.h"
 #include "platform/controls/TListBox.h"
 #include "platform/controls/TUpDown.h"
+#include "platform/core/BeatSound.h"
 #include "platform/core/Seams.h"
 #include "settings/SettingsFile.h"
 
@@ -31,9 +32,9 @@ QIcon ProgramIcon();
 // Application::Run) runs Showing before the window appears.
 class MainWindow : public TForm, public RunHooks, public SettingsView {
 public:
-    // `programDir` stands in for the executable's folder when it is not empty (tests run the
-    // window on a folder of their own).
-    explicit MainWindow(const Seams& seams, std::string programDir = {});
+    // `sound` sounds the beats (null: silent). `programDir` stands in for the executable's folder
+    // when it is not empty (tests run the window on a folder of their own).
+    MainWindow(const Seams& seams, BeatSound* sound, std::string programDir = {});
 
     MetronomeState& State() { return state_; }
 
@@ -70,7 +71,7 @@ public:
     std::string TempoText() override;
     void SetReadout(const std::string& text) override;
     void FocusStopButton() override;
-    void SoundOneBeat(std::int64_t beatReading) override;
+    void BeatDue(std::int64_t beatReading) override;
 
     // What reading the settings needs of the window.
     std::string FirstListEntryText() override;
@@ -88,6 +89,7 @@ private:
     MetronomeState state_;
     RunNesting runs_;
     Seams seams_;
+    BeatSound* sound_;
     std::string programDirOverride_;
 };
 

@@ -12,12 +12,24 @@
 #include <QApplication>
 #include <QSessionManager>
 #include <QTimer>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 // Program entry: the application object, the main window (its creation runs StartUp), then the
 // message loop, which first shows the window (Showing) and ends after a granted close.
 int main(int argc, char** argv) {
-    // The audio device is opened first of all, so that its frame clock learns the stream while
-    // the window is made; without one the program runs silently.
+#ifdef __GLIBC__
+    // Decoded sounds are large blocks that come and go. glibc raises its threshold for serving
+    // a block from mmap to the size of each such block freed, and from then on keeps them in the
+    // heap, where their memory stays resident after the cache let them go (about twice the
+    // cache's bound after many long sounds). With the threshold fixed at its usual value, a
+    // freed sound goes back to the system. Set before any other thread runs.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+    // The audio device opens on a thread of its own while the window is made, and starts running
+    // there at once, so that its frame clock learns the stream before a first beat; the window
+    // does not wait for it. Without a device the program runs silently.
     tambrix::SteadyClock clock;
     const auto sound = tambrix::SoundService::Open(clock);
 
@@ -30,15 +42,17 @@ int main(int argc, char** argv) {
     // Made here, on the window's thread, whose polls it raises.
     tambrix::StretchPriority stretchPriority;
     sound->NotePollPriority(stretchPriority.Describe());
-    const tambrix::Seams seams{&clock, &pump, sound.get(), &stretchPriority};
-    // A device that goes away (the sound server restarts, a headset is unplugged) or was missing
-    // at start-up is opened again; the timer runs on the window's event loop, never inside a
-    // run's poll, and the service waits for nothing there.
+    const tambrix::Seams seams{&clock, &pump, &stretchPriority};
+    // The device opened at start-up is taken over as soon as the event loop runs (and the timer
+    // after, should it still be opening). A device that goes away (the sound server restarts, a
+    // headset is unplugged) or was missing at start-up is opened again; the timer runs on the
+    // window's event loop, never inside a run's poll, and the service waits for nothing there.
     QTimer deviceWatch;
     QObject::connect(&deviceWatch, &QTimer::timeout, [&sound] { sound->MaintainDevice(); });
     deviceWatch.start(250);
+    QTimer::singleShot(0, [&sound] { sound->MaintainDevice(); });
 
-    tambrix::MainWindow window(seams);
+    tambrix::MainWindow window(seams, sound.get());
     // Log-off, shut-down and Ctrl+C reach the window as a close request: the close query runs.
     tambrix::TerminationSignals termination([&window] { window.Close(); });
     // The session manager's quit request (log-off, shut-down) runs the same close query; a close

@@ -45,13 +45,13 @@ AudioSystem::~AudioSystem() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool AudioSystem::Start() {
+void AudioSystem::ConfigureProcess() {
     // PulseAudio keeps only one of SDL's buffers unless asked for more; with 64 ms a stall of
     // the machine no longer underruns. A value that the user set stays.
     ::setenv("PULSE_LATENCY_MSEC", std::to_string(kServerLatencyMs).c_str(), 0);
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tambrix");
-    // IMA ADPCM files with a fact chunk would otherwise be padded to whole blocks (set here too,
-    // so that decoding never changes a hint while a device is opened on another thread).
+    // IMA ADPCM files with a fact chunk would otherwise be padded to whole blocks (set here, so
+    // that decoding never changes a hint while a device is opened on another thread).
     SDL_SetHint(SDL_HINT_WAVE_FACT_CHUNK, "truncate");
     // SIGINT and SIGTERM are the program's own (a close request); SDL's event subsystem, which
     // starts with audio, and again at every restart, must not turn them into its quit event.
@@ -59,13 +59,9 @@ bool AudioSystem::Start() {
     // SDL raises its audio thread itself as it starts; asked for real time rather than a nice
     // level, it gets it from RealtimeKit for an ordinary user where the service runs.
     SDL_SetHint(SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL, "1");
-    started_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (started_)
-        DropAlsaMessagesWhileInUse();
-    return started_;
 }
 
-bool AudioSystem::Restart() {
+bool AudioSystem::StartAnew() {
     if (started_)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     started_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;

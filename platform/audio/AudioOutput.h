@@ -39,8 +39,8 @@ struct AudioOutput {
     std::atomic<int> priorityValue{0};
 };
 
-// SDL's audio subsystem, for one thread at a time: the window's, or the one that opens a device
-// again while the window's makes no SDL audio call. Quit when destroyed.
+// SDL's audio subsystem, for one thread at a time: the one that opens a device while the window's
+// makes no SDL audio call, or the window's. Quit when destroyed.
 class AudioSystem {
 public:
     AudioSystem() = default;
@@ -48,12 +48,12 @@ public:
     AudioSystem& operator=(const AudioSystem&) = delete;
     ~AudioSystem();
 
-    // The settings of the whole process (made once, before any device opens), then the
-    // subsystem. False when no driver starts.
-    bool Start();
-    // The subsystem quits and starts again: a driver whose server went away opens nothing until
-    // it is started anew.
-    bool Restart();
+    // The settings of the whole process that SDL's audio reads: made on the window's thread
+    // before any other thread starts an audio subsystem.
+    static void ConfigureProcess();
+    // The subsystem starts, after quitting first when it ran: a driver whose server went away
+    // opens nothing until it is started anew. False when no driver starts.
+    bool StartAnew();
 
     // The default device, opened paused (its callback runs from Resume on) with a new mixer
     // whose frame clock learns from its first callback. Null when no device opens.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
 namespace tambrix {
 
@@ -17,37 +16,54 @@ Mixer::Mixer(const Config& config)
 }
 
 bool Mixer::Submit(const MixerSound* sound, std::int64_t reading, Mode mode) {
-    if (ring_.Push(Request{sound, reading, mode})) {
-        submitted_.fetch_add(1, std::memory_order_release);
-        return true;
+    CollectReturns();
+    if (outTotal_ == kRequestRoom || !requests_.Push(Request{sound, reading, mode})) {
+        ++refused_;
+        return false;
     }
-    dropped_.fetch_add(1, std::memory_order_relaxed);
-    return false;
+    auto entry =
+        std::find_if(out_.begin(), out_.end(), [&](const Out& o) { return o.sound == sound; });
+    if (entry == out_.end())
+        out_.push_back(Out{sound, 1});
+    else
+        ++entry->count;
+    ++outTotal_;
+    return true;
 }
 
-bool Mixer::Quiet(std::int64_t& quietSince) const {
-    const std::uint64_t submitted = submitted_.load(std::memory_order_acquire);
-    const std::uint64_t quietThrough = quietThrough_.load(std::memory_order_acquire);
-    quietSince = quietSince_.load(std::memory_order_relaxed);
-    return quietThrough == submitted;
+void Mixer::CollectReturns() {
+    Returned r;
+    while (returns_.Pop(r)) {
+        auto entry = std::find_if(out_.begin(), out_.end(),
+                                  [&](const Out& o) { return o.sound == r.sound; });
+        if (entry != out_.end() && --entry->count == 0)
+            out_.erase(entry);
+        --outTotal_;
+        lastReturnReading_ = r.callbackReading;
+    }
 }
 
-void Mixer::PublishQuiet(std::int64_t callbackReading, bool sounding) {
-    if (sounding) {
-        quietThrough_.store(kSounding, std::memory_order_release);
-        return;
-    }
-    if (quietThrough_.load(std::memory_order_relaxed) != taken_) {
-        quietSince_.store(callbackReading, std::memory_order_relaxed);
-        quietThrough_.store(taken_, std::memory_order_release);
-    }
+bool Mixer::Holds(const MixerSound* sound) {
+    CollectReturns();
+    return std::any_of(out_.begin(), out_.end(), [&](const Out& o) { return o.sound == sound; });
+}
+
+bool Mixer::Quiet(std::int64_t& quietSince) {
+    CollectReturns();
+    quietSince = lastReturnReading_;
+    return outTotal_ == 0;
+}
+
+void Mixer::GiveBack(const MixerSound* sound) {
+    // Never full: no more requests are out than the ring holds.
+    returns_.Push(Returned{sound, callbackReading_});
 }
 
 Mixer::Stats Mixer::GetStats() const {
     Stats s;
     s.callbacks = callbacks_.load(std::memory_order_relaxed);
     s.passed = passed_.load(std::memory_order_relaxed);
-    s.dropped = dropped_.load(std::memory_order_relaxed);
+    s.dropped = dropped_.load(std::memory_order_relaxed) + refused_;
     s.resyncs = resyncs_.load(std::memory_order_relaxed);
     s.placed = placed_.load(std::memory_order_relaxed);
     return s;
@@ -59,8 +75,7 @@ void Mixer::TakeRequests(std::int64_t bufferStart) {
     constexpr double kHorizonSeconds = 10.0;
     const double horizon = kHorizonSeconds * config_.rate;
     Request r;
-    while (ring_.Pop(r)) {
-        ++taken_;
+    while (requests_.Pop(r)) {
         std::int64_t frame = bufferStart;
         if (exact) {
             const double due =
@@ -70,6 +85,7 @@ void Mixer::TakeRequests(std::int64_t bufferStart) {
                 passed_.fetch_add(1, std::memory_order_relaxed);
                 if (trace_ != nullptr)
                     trace_->OnRequest(r.reading, std::int64_t(due), true);
+                GiveBack(r.sound);
                 continue;
             }
             if (offset < horizon)
@@ -81,6 +97,7 @@ void Mixer::TakeRequests(std::int64_t bufferStart) {
                                  [](const Pending& p) { return !p.used; });
         if (slot == pending_.end()) {
             dropped_.fetch_add(1, std::memory_order_relaxed);
+            GiveBack(r.sound);
             continue;
         }
         *slot = Pending{r.sound, frame, nextOrder_++, r.mode, true};
@@ -89,29 +106,37 @@ void Mixer::TakeRequests(std::int64_t bufferStart) {
 
 void Mixer::Start(const Pending& p) {
     placed_.fetch_add(1, std::memory_order_relaxed);
+    if (p.sound == nullptr && p.mode == Mode::Overlay) {
+        GiveBack(nullptr);
+        return;
+    }
     if (p.mode == Mode::Overlay) {
-        if (p.sound == nullptr)
-            return;
         auto slot = std::find_if(overlays_.begin(), overlays_.end(),
                                  [](const Voice& v) { return v.sound == nullptr; });
-        if (slot == overlays_.end()) // all busy: the oldest-started one gives way
+        if (slot == overlays_.end()) { // all busy: the oldest-started one gives way
             slot = std::max_element(
                 overlays_.begin(), overlays_.end(),
                 [](const Voice& a, const Voice& b) { return a.position < b.position; });
+            GiveBack(slot->sound);
+        }
         *slot = Voice{p.sound, 0, 0};
         return;
     }
     if (current_.sound != nullptr) {
         auto slot = std::find_if(fading_.begin(), fading_.end(),
                                  [](const Voice& v) { return v.sound == nullptr; });
-        if (slot == fading_.end())
+        if (slot == fading_.end()) {
             slot = std::min_element(
                 fading_.begin(), fading_.end(),
                 [](const Voice& a, const Voice& b) { return a.fadeLeft < b.fadeLeft; });
+            GiveBack(slot->sound);
+        }
         *slot = current_;
         slot->fadeLeft = config_.fadeFrames;
     }
     current_ = Voice{p.sound, 0, 0};
+    if (p.sound == nullptr) // a request for silence is done once it stopped what played
+        GiveBack(nullptr);
 }
 
 void Mixer::MixVoice(Voice& voice, float* out, int from, int to, bool fading) {
@@ -134,8 +159,10 @@ void Mixer::MixVoice(Voice& voice, float* out, int from, int to, bool fading) {
             o[c] += gain * in[c];
         ++voice.position;
     }
-    if (voice.position >= frames || (fading && voice.fadeLeft <= 0))
+    if (voice.position >= frames || (fading && voice.fadeLeft <= 0)) {
+        GiveBack(voice.sound);
         voice = Voice{};
+    }
 }
 
 void Mixer::Mix(float* out, int from, int to) {
@@ -150,7 +177,8 @@ void Mixer::Render(float* out, int frames, std::int64_t callbackReading) {
     if (frames <= 0)
         return;
     callbacks_.fetch_add(1, std::memory_order_relaxed);
-    const std::int64_t bufferStart = framesRendered_.load(std::memory_order_relaxed);
+    callbackReading_ = callbackReading;
+    const std::int64_t bufferStart = framesRendered_;
     clock_.Update(callbackReading, bufferStart);
     resyncs_.store(clock_.Follows(), std::memory_order_relaxed);
     if (trace_ != nullptr)
@@ -182,55 +210,7 @@ void Mixer::Render(float* out, int frames, std::int64_t callbackReading) {
     }
     for (std::size_t i = 0, n = std::size_t(frames) * std::size_t(config_.channels); i < n; ++i)
         out[i] = std::clamp(out[i], -1.0f, 1.0f);
-    framesRendered_.store(bufferEnd, std::memory_order_relaxed);
-    PublishQuiet(callbackReading, PublishHeld());
-}
-
-bool Mixer::PublishHeld() {
-    static_assert(kHeldSlots == 1 + std::tuple_size_v<decltype(fading_)> +
-                                    std::tuple_size_v<decltype(overlays_)> +
-                                    std::tuple_size_v<decltype(pending_)>);
-    const std::uint64_t version = heldVersion_.load(std::memory_order_relaxed);
-    heldVersion_.store(version + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    std::size_t slot = 0;
-    bool sounding = false;
-    const auto hold = [&](const MixerSound* sound) {
-        held_[slot++].store(sound, std::memory_order_relaxed);
-        sounding = sounding || sound != nullptr;
-    };
-    hold(current_.sound);
-    for (const Voice& v : fading_)
-        hold(v.sound);
-    for (const Voice& v : overlays_)
-        hold(v.sound);
-    for (const Pending& p : pending_) {
-        hold(p.used ? p.sound : nullptr);
-        sounding = sounding || p.used; // a request for silence still waits for its frame
-    }
-    heldVersion_.store(version + 2, std::memory_order_release);
-    // Pairs with the fence in RenderMark: a request submitted before a mark that does not count
-    // this render is seen by the next render's TakeRequests.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    return sounding;
-}
-
-std::uint64_t Mixer::RenderMark() const {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    return heldVersion_.load(std::memory_order_acquire) / 2;
-}
-
-bool Mixer::MayRead(const MixerSound* sound, std::uint64_t mark) const {
-    const std::uint64_t version = heldVersion_.load(std::memory_order_acquire);
-    // The render under way at the mark may have taken its requests before the last Submit; the
-    // one after it took them all.
-    if (version % 2 != 0 || version / 2 < mark + 2)
-        return true;
-    bool held = false;
-    for (const auto& slot : held_)
-        held = held || slot.load(std::memory_order_relaxed) == sound;
-    std::atomic_thread_fence(std::memory_order_acquire);
-    return held || heldVersion_.load(std::memory_order_relaxed) != version;
+    framesRendered_ = bufferEnd;
 }
 
 } // namespace tambrix

@@ -2,6 +2,7 @@
 
 #include "platform/audio/FrameClock.h"
 #include "platform/audio/OutputDefaults.h"
+#include "platform/audio/SpscRing.h"
 
 #include <array>
 #include <atomic>
@@ -20,34 +21,6 @@ struct MixerSound {
     std::size_t Frames() const { return channels > 0 ? samples.size() / std::size_t(channels) : 0; }
 };
 
-// A lock-free ring for one producer thread and one consumer thread.
-template <typename T, std::size_t N> class SpscRing {
-    static_assert((N & (N - 1)) == 0, "the ring's size must be a power of two");
-
-public:
-    bool Push(const T& item) {
-        const std::size_t head = head_.load(std::memory_order_relaxed);
-        if (head - tail_.load(std::memory_order_acquire) == N)
-            return false;
-        items_[head % N] = item;
-        head_.store(head + 1, std::memory_order_release);
-        return true;
-    }
-    bool Pop(T& item) {
-        const std::size_t tail = tail_.load(std::memory_order_relaxed);
-        if (tail == head_.load(std::memory_order_acquire))
-            return false;
-        item = items_[tail % N];
-        tail_.store(tail + 1, std::memory_order_release);
-        return true;
-    }
-
-private:
-    std::array<T, N> items_{};
-    alignas(64) std::atomic<std::size_t> head_{0};
-    alignas(64) std::atomic<std::size_t> tail_{0};
-};
-
 // Places sounds into the output stream at the frame their counter reading asks for.
 //
 // The render function runs in the audio callback and is given the counter reading taken as the
@@ -59,7 +32,13 @@ private:
 //
 // A sound started by a Replace request cuts the Replace sound still playing, which fades out
 // over `fadeFrames`; Overlay sounds (the beep) play alongside. Render neither allocates nor
-// locks; requests reach it through a single-producer ring.
+// locks.
+//
+// Two threads, two rings (docs/threads.md). The producer (the window's thread) hands each request
+// with its sound through the request ring; when the audio thread is done with a request (played
+// to its end, cut and faded out, left out or dropped) it hands the sound back through the return
+// ring. The producer counts what it sent and what came back, so it alone knows which sounds the
+// mixer may still read and whether everything asked for has been played.
 class Mixer {
 public:
     enum class Mode : std::uint8_t { Replace, Overlay };
@@ -96,13 +75,18 @@ public:
 
     explicit Mixer(const Config& config);
 
-    // Producer side: one thread. False when the request was dropped (the ring is full).
+    // Producer side (one thread). False when the request was dropped: the mixer holds as many
+    // requests as it can give back.
     bool Submit(const MixerSound* sound, std::int64_t reading, Mode mode);
 
-    // Producer side: whether every request submitted so far has been played to its end, and if
-    // so, the counter reading of the callback that rendered the last of it (`quietSince`).
-    // Frames rendered then still have the output's latency to go before they are heard.
-    bool Quiet(std::int64_t& quietSince) const;
+    // Producer side: whether the mixer may still read `sound`, i.e. a request for it has not come
+    // back yet. A sound for which this is false may be freed.
+    bool Holds(const MixerSound* sound);
+
+    // Producer side: whether every request submitted so far has come back, and if so, the counter
+    // reading of the callback that gave back the last of them (`quietSince`). Frames rendered then
+    // still have the output's latency to go before they are heard.
+    bool Quiet(std::int64_t& quietSince);
 
     // Consumer side: fills `frames` frames of `out` (interleaved, channels of the config).
     void Render(float* out, int frames, std::int64_t callbackReading);
@@ -113,14 +97,8 @@ public:
     // Set before the device runs; null for none.
     void SetTrace(Trace* trace) { trace_ = trace; }
 
+    // Any thread; final once the audio thread has ended.
     Stats GetStats() const;
-
-    // Whether the mixer may still read `sound`, for freeing it on another thread. `mark` is
-    // RenderMark() taken after the last Submit of `sound`; false only once a render that began
-    // after the mark has shown that neither a request nor a voice holds the sound any more.
-    // Wait-free; a render under way at the moment of asking just gives true.
-    bool MayRead(const MixerSound* sound, std::uint64_t mark) const;
-    std::uint64_t RenderMark() const;
 
 private:
     struct Request {
@@ -135,23 +113,45 @@ private:
         Mode mode = Mode::Replace;
         bool used = false;
     };
+    // A voice holds one request (a null sound is an empty voice).
     struct Voice {
         const MixerSound* sound = nullptr;
         std::size_t position = 0;
         int fadeLeft = 0; // > 0: fading out, frames left
     };
 
+    struct Returned {
+        const MixerSound* sound = nullptr;
+        std::int64_t callbackReading = 0;
+    };
+    static constexpr std::size_t kRequestRoom = 256;
+
     void TakeRequests(std::int64_t bufferStart);
     void Start(const Pending& p);
     void Mix(float* out, int from, int to);
-    void PublishQuiet(std::int64_t callbackReading, bool sounding);
     void MixVoice(Voice& voice, float* out, int from, int to, bool fading);
-    // Publishes the sounds the mixer holds; true when anything plays or waits for its frame.
-    bool PublishHeld();
+    // The audio thread lets go of one request's sound.
+    void GiveBack(const MixerSound* sound);
+    // The producer takes what came back.
+    void CollectReturns();
 
     Config config_;
-    SpscRing<Request, 256> ring_;
+    SpscRing<Request, kRequestRoom> requests_;
+    // As large as the request ring: the producer never has more requests out than that, so the
+    // audio thread always finds room here.
+    SpscRing<Returned, kRequestRoom> returns_;
     std::atomic<bool> exact_{true};
+
+    // Producer only: requests out per sound (few distinct sounds at a time), their total, and the
+    // callback that gave back the latest one.
+    struct Out {
+        const MixerSound* sound = nullptr;
+        std::size_t count = 0;
+    };
+    std::vector<Out> out_;
+    std::size_t outTotal_ = 0;
+    std::int64_t lastReturnReading_ = 0;
+    std::uint64_t refused_ = 0;
 
     // Audio thread only.
     std::array<Pending, 64> pending_{};
@@ -161,23 +161,10 @@ private:
     std::array<Voice, 8> overlays_{};
     FrameClock clock_;
     Trace* trace_ = nullptr;
+    std::int64_t framesRendered_ = 0;
+    std::int64_t callbackReading_ = 0; // of the render under way
 
-    // Requests pushed into the ring (producer) and taken out of it (audio thread).
-    std::atomic<std::uint64_t> submitted_{0};
-    std::uint64_t taken_ = 0;
-
-    // Written by the audio thread, read anywhere. quietThrough_ is the count of requests taken
-    // when the last render ended with nothing left to play, kSounding while something plays.
-    static constexpr std::uint64_t kSounding = ~std::uint64_t{0};
-    std::atomic<std::uint64_t> quietThrough_{0};
-    std::atomic<std::int64_t> quietSince_{0};
-
-    // The sounds that the requests and voices hold after each render, under a sequence number
-    // that is odd while they are written and goes up by two with every render.
-    static constexpr std::size_t kHeldSlots = 1 + 8 + 8 + 64;
-    std::array<std::atomic<const MixerSound*>, kHeldSlots> held_{};
-    std::atomic<std::uint64_t> heldVersion_{0};
-    std::atomic<std::int64_t> framesRendered_{0};
+    // Written by the audio thread, read by the producer's thread for the counts.
     std::atomic<std::uint64_t> callbacks_{0}, passed_{0}, dropped_{0}, resyncs_{0}, placed_{0};
 };
 
