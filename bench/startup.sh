@@ -1,23 +1,33 @@
 #!/usr/bin/env bash
-# Start-up time of the real program to its window on the screen, under a private Xvfb display.
-# The program is copied into a program folder of its own with the build's Hangok/ beside it (a
-# start reads the sound folder); bench_startup_frame then launches it several times and reads
-# the window's rectangle back from the screen every few milliseconds, and prints, from launch,
-# the median and worst time to the first pixels of the window and to the complete window.
-# Builds nothing.
+# Start-up time of the real program to its window on the screen, side by side with a bare Qt 6
+# window (bench_bare_window: one QWidget, shown), under a private Xvfb display. The program is
+# copied into a program folder of its own with the build's Hangok/ beside it (a start reads the
+# sound folder); bench_startup_frame then launches the program and the bare window alternately,
+# so that both meet the same load on a shared machine, reads each window's rectangle back from
+# the screen every few milliseconds, and prints, from launch, the median, best and worst time to
+# the first pixels and to the complete window, and the ratio of the medians. Builds nothing.
 #
-#   bench/startup.sh <tambrix executable> [runs, default 10] [bench_startup_frame]
+#   bench/startup.sh <tambrix executable> [runs, default 10] [bench folder]
 #
-# The helper defaults to bench/bench_startup_frame in the build folder of the executable.
+# The bench folder (bench_startup_frame, bench_bare_window) defaults to bench/ in the build folder
+# of the executable. The program's sound goes to SDL's dummy driver unless TAMBRIX_STARTUP_AUDIO
+# is "pulse": then to a private PulseAudio server's null sink, as on a desktop.
 set -euo pipefail
 
 binary="$(realpath "$1")"
 runs="${2:-10}"
-probe="${3:-$(dirname "$binary")/bench/bench_startup_frame}"
+benches="${3:-$(dirname "$binary")/bench}"
+probe="$benches/bench_startup_frame"
+bare="$benches/bench_bare_window"
 [ -x "$binary" ] || { echo "startup: no executable at $binary" >&2; exit 1; }
-[ -x "$probe" ] || { echo "startup: no bench_startup_frame at $probe (build that target)" >&2; exit 1; }
+for helper in "$probe" "$bare"; do
+    [ -x "$helper" ] || { echo "startup: no $helper (build that target)" >&2; exit 1; }
+done
 
-source "$(cd "$(dirname "$0")/.." && pwd)/tests/e2e/xvfb.sh"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/tests/e2e/xvfb.sh"
+# shellcheck source=pulse_sink.sh
+source "$root/bench/pulse_sink.sh"
 
 open_work_folder
 
@@ -25,7 +35,15 @@ start_xvfb || { echo "startup: no virtual display could be started" >&2; exit 1;
 
 make_program_folder "$binary" "$work" "$(dirname "$binary")/Hangok"
 
-mkdir -m 700 "$work/run"
-export SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run"
-echo "display $DISPLAY (Xvfb), load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-"$probe" "$work/tambrix" --runs "$runs"
+mkdir -p -m 700 "$work/run"
+export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run"
+if [ "${TAMBRIX_STARTUP_AUDIO:-dummy}" = pulse ]; then
+    extra_cleanup=stop_pulse_sink
+    start_pulse_sink "$work" || { echo "startup: no PulseAudio server" >&2; exit 1; }
+    export SDL_AUDIODRIVER=pulseaudio
+else
+    export SDL_AUDIODRIVER=dummy
+fi
+echo "display $DISPLAY (Xvfb), sound $SDL_AUDIODRIVER, load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+"$probe" "$work/tambrix" --versus "$bare" --runs "$runs"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -7,9 +7,11 @@
 //     stays still for --settle seconds): the window complete on the screen.
 // After each start the program is sent SIGTERM (its close path writes Wav.dat, which is removed
 // so that every start is a first start). bench/startup.sh sets up the display and the folder.
+// With --versus, a second program (a bare Qt window) is launched after each start of the first,
+// so that both meet the same load on the machine, and the ratio of their medians is printed.
 //
-//   bench_startup_frame <tambrix executable> [--runs N] [--settle S] [--poll-ms P]
-//                       [--rect X,Y,W,H]
+//   bench_startup_frame <tambrix executable> [--versus <other executable>] [--runs N]
+//                       [--settle S] [--poll-ms P] [--rect X,Y,W,H]
 
 #include "bench/Statistics.h"
 
@@ -40,6 +42,7 @@ using tambrix::bench::Median;
 
 struct Options {
     std::string program;
+    std::string versus;
     int runs = 10;
     double settleSeconds = 1.5;
     double pollMs = 2.0;
@@ -77,15 +80,16 @@ bool WaitForEnd(pid_t pid, double seconds) {
     return false;
 }
 
-bool MeasureOnce(QScreen* screen, const Options& options, Sample& sample) {
+bool MeasureOnce(QScreen* screen, const Options& options, const std::string& program,
+                 Sample& sample) {
     const QImage empty = Grab(screen, options);
     const size_t emptyPrint = Fingerprint(empty);
 
-    char* argv[] = {const_cast<char*>(options.program.c_str()), nullptr};
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     pid_t pid = 0;
     const auto launched = Clock::now();
-    if (::posix_spawn(&pid, options.program.c_str(), nullptr, nullptr, argv, environ) != 0) {
-        std::fprintf(stderr, "cannot start %s\n", options.program.c_str());
+    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", program.c_str());
         return false;
     }
 
@@ -126,8 +130,7 @@ bool MeasureOnce(QScreen* screen, const Options& options, Sample& sample) {
     }
     // Each start is a first start, without a Wav.dat of an earlier one.
     std::error_code ignored;
-    std::filesystem::remove(std::filesystem::path(options.program).parent_path() / "Wav.dat",
-                            ignored);
+    std::filesystem::remove(std::filesystem::path(program).parent_path() / "Wav.dat", ignored);
     if (ended) {
         std::fprintf(stderr, "the program ended by itself during the start\n");
         return false;
@@ -139,12 +142,28 @@ bool MeasureOnce(QScreen* screen, const Options& options, Sample& sample) {
     return true;
 }
 
+struct Series {
+    std::vector<double> firstPixels, drawn;
+};
+
+void Report(const char* name, const Series& series) {
+    std::printf("  %-7s first pixels: median %.1f ms, best %.1f ms, worst %.1f ms\n", name,
+                Median(series.firstPixels),
+                *std::min_element(series.firstPixels.begin(), series.firstPixels.end()),
+                *std::max_element(series.firstPixels.begin(), series.firstPixels.end()));
+    std::printf("  %-7s drawn:        median %.1f ms, best %.1f ms, worst %.1f ms\n", name,
+                Median(series.drawn), *std::min_element(series.drawn.begin(), series.drawn.end()),
+                *std::max_element(series.drawn.begin(), series.drawn.end()));
+}
+
 bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--runs" && hasValue)
             options.runs = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--versus" && hasValue)
+            options.versus = argv[++i];
         else if (arg == "--settle" && hasValue)
             options.settleSeconds = std::atof(argv[++i]);
         else if (arg == "--poll-ms" && hasValue)
@@ -166,8 +185,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: bench_startup_frame <tambrix executable> [--runs N] "
-                             "[--settle S] [--poll-ms P] [--rect X,Y,W,H]\n");
+        std::fprintf(stderr,
+                     "usage: bench_startup_frame <tambrix executable> [--versus <executable>] "
+                     "[--runs N] [--settle S] [--poll-ms P] [--rect X,Y,W,H]\n");
         return 2;
     }
     QGuiApplication app(argc, argv);
@@ -177,25 +197,35 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::vector<double> firstPixels, drawn;
+    Series program, versus;
     int grabs = 0;
     double grabMs = 0;
-    for (int run = 0; run < options.runs; ++run) {
+    const auto measure = [&](const std::string& path, Series& series, const char* name, int run) {
         Sample sample;
-        if (!MeasureOnce(screen, options, sample))
-            return 1;
-        firstPixels.push_back(sample.firstPixelsMs);
-        drawn.push_back(sample.drawnMs);
+        if (!MeasureOnce(screen, options, path, sample))
+            return false;
+        series.firstPixels.push_back(sample.firstPixelsMs);
+        series.drawn.push_back(sample.drawnMs);
         grabs += sample.grabs;
         grabMs += sample.grabMsTotal;
-        std::printf("run %2d: first pixels %7.1f ms, drawn %7.1f ms\n", run + 1,
+        std::printf("run %2d %-7s first pixels %7.1f ms, drawn %7.1f ms\n", run + 1, name,
                     sample.firstPixelsMs, sample.drawnMs);
+        return true;
+    };
+    for (int run = 0; run < options.runs; ++run) {
+        if (!measure(options.program, program, "program", run))
+            return 1;
+        if (!options.versus.empty() && !measure(options.versus, versus, "versus", run))
+            return 1;
     }
     std::printf("start-up over %d runs (launch to the window on the screen):\n", options.runs);
-    std::printf("  first pixels: median %.1f ms, worst %.1f ms\n", Median(firstPixels),
-                *std::max_element(firstPixels.begin(), firstPixels.end()));
-    std::printf("  drawn:        median %.1f ms, worst %.1f ms\n", Median(drawn),
-                *std::max_element(drawn.begin(), drawn.end()));
+    Report("program", program);
+    if (!options.versus.empty()) {
+        Report("versus", versus);
+        std::printf("  ratio of the medians, program / versus: first pixels %.2f, drawn %.2f\n",
+                    Median(program.firstPixels) / Median(versus.firstPixels),
+                    Median(program.drawn) / Median(versus.drawn));
+    }
     std::printf("  screen read-back: %.2f ms each, every %.1f ms plus that\n", grabMs / grabs,
                 options.pollMs);
     return 0;
