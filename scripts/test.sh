@@ -10,5 +10,11 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan --target wav_decode_test settings_file_test sound_cache_test
 ctest --preset asan
 
+# The tests of code that runs on more than one thread (label "threads": the mixer, the sound
+# service, the reopening thread) run once more under ThreadSanitizer, which must report nothing.
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan --target mixer_test sdl_output_test sound_cache_test
+ctest --preset tsan
+
 # Every test, last, so that the closing summary speaks for the whole suite.
 ctest --preset ci "$@"

@@ -6,42 +6,72 @@
 
 namespace tambrix {
 
-int InOutCodeFromErrno(int err, FileStep step) {
+std::string IoErrorText(IoError error) {
+    switch (error) {
+    case IoError::FileNotFound:
+        return "File not found";
+    case IoError::InvalidFilename:
+        return "Invalid filename";
+    case IoError::TooManyOpenFiles:
+        return "Too many open files";
+    case IoError::AccessDenied:
+        return "File access denied";
+    case IoError::DeviceIoError:
+        return "Device I/O error";
+    case IoError::OperationFailed:
+        return "File operation failed";
+    case IoError::FileInUse:
+        return "File in use";
+    case IoError::InvalidArgument:
+        return "Invalid argument";
+    case IoError::DiskFull:
+        return "Disk full";
+    case IoError::FileTooLarge:
+        return "File too large";
+    }
+    return "I/O error " + std::to_string(int(error));
+}
+
+IoError IoErrorFromErrno(int err, FileStep step) {
     switch (err) {
     case ENOENT:
-        return step == FileStep::Create ? 3 : 2;
+        return step == FileStep::Create ? IoError::InvalidFilename : IoError::FileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-        return 3;
+        return IoError::InvalidFilename;
     case EMFILE:
     case ENFILE:
-        return 4;
+        return IoError::TooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-        return 5;
+        return IoError::AccessDenied;
     case EBUSY:
     case ETXTBSY:
     case EWOULDBLOCK:
-        return 32;
+        return IoError::FileInUse;
     case ENOSPC:
     case EDQUOT:
-        return 112;
+        return IoError::DiskFull;
     case EFBIG:
-        return 223;
+        return IoError::FileTooLarge;
     case EINVAL:
-        return 87;
+        return IoError::InvalidArgument;
     case EIO:
-        return 23;
+        return IoError::DeviceIoError;
     default:
-        return 31;
+        return IoError::OperationFailed;
     }
 }
 
+void ThrowInOutError(IoError error) {
+    throw EInOutError(int(error), IoErrorText(error));
+}
+
 void ThrowInOutError(int err, FileStep step) {
-    throw EInOutError(InOutCodeFromErrno(err, step));
+    ThrowInOutError(IoErrorFromErrno(err, step));
 }
 
 } // namespace tambrix

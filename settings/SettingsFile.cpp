@@ -201,7 +201,7 @@ std::string ReplacementTarget(const std::string& path) {
 // no write permission for this process.
 void CheckReplaceable(const std::string& target, const struct stat& previous) {
     if ((previous.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        throw EInOutError(5);
+        ThrowInOutError(IoError::AccessDenied);
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 &&
         (errno == EACCES || errno == EPERM || errno == EROFS))
         ThrowInOutError(errno, FileStep::Create);

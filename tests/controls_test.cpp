@@ -96,7 +96,7 @@ TEST_F(ControlsTest, TheHandlerHasRunWhenTheWriteReturnsAndItsErrorReachesTheWri
     edit->OnChange = [&] { seen = edit->Text(); };
     edit->SetText("55");
     EXPECT_EQ(seen, "55");
-    edit->OnChange = [] { throw EInOutError(5); };
+    edit->OnChange = [] { throw EInOutError(5, "File access denied"); };
     EXPECT_THROW(edit->SetText("56"), EInOutError);
     EXPECT_EQ(edit->Text(), "56");
 }
@@ -373,7 +373,7 @@ TEST_F(ControlsTest, EveryCloseAttemptRunsTheCloseQueryOnce) {
     form->OnCloseQuery = [&](bool& canClose) {
         ++queries;
         if (refuse)
-            throw EInOutError(5);
+            throw EInOutError(5, "File access denied");
         canClose = true;
     };
     {
@@ -446,7 +446,7 @@ TEST(ErrorReport, TheBoxHasTheErrorIconOneOkTheMessageAndTheProgramsTitle) {
     test::ErrorBoxCloser closer;
     bool after = false;
     Application::Guard([&] {
-        throw EInOutError(5);
+        throw EInOutError(5, "File access denied");
         after = true;
     });
     EXPECT_FALSE(after);

@@ -88,8 +88,49 @@ std::vector<float> TakeDiskOutput(const fs::path& file) {
     return out;
 }
 
+// What the beat log holds, read once the service that wrote it has closed; the file goes.
+struct BeatLogFile {
+    std::vector<std::int64_t> submitted;
+    std::vector<std::int64_t> requestFrames; // of the requests that were placed
+    std::size_t callbacks = 0, requests = 0;
+    std::string priority, stats;
+};
+
+BeatLogFile ReadBeatLog(const fs::path& path) {
+    BeatLogFile log;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string tag, kind;
+        words >> tag;
+        if (tag == "submit") {
+            std::int64_t reading = 0;
+            words >> reading;
+            log.submitted.push_back(reading);
+        }
+        if (tag == "request") {
+            std::int64_t reading = 0, frame = 0;
+            words >> reading >> kind >> frame;
+            if (kind == "frame")
+                log.requestFrames.push_back(frame);
+        }
+        log.callbacks += tag == "callback";
+        log.requests += tag == "request";
+        if (tag == "priority")
+            log.priority = line;
+        if (tag == "stats")
+            log.stats = line;
+    }
+    in.close();
+    fs::remove(path);
+    return log;
+}
+
 TEST(SdlOutput, StartWritesTheClickAtEveryBeatThroughTheDiskDriver) {
     const fs::path file = UseDiskDriver();
+    const fs::path logFile = Scratch().File("start.log");
+    ::setenv("TAMBRIX_BEAT_LOG", logFile.c_str(), 1);
 
     SteadyClock clock;
     QtEventPump pump;
@@ -98,14 +139,14 @@ TEST(SdlOutput, StartWritesTheClickAtEveryBeatThroughTheDiskDriver) {
     InitialTempo(state);
     std::vector<float> click;
     std::vector<std::int64_t> readings;
-    int channels = 0, rate = 0;
+    int channels = 0;
     {
         auto service = SoundService::Open(clock);
         SoundServiceProbe probe(*service);
         probe.AwaitDevice();
+        ::unsetenv("TAMBRIX_BEAT_LOG");
         ASSERT_TRUE(probe.HasDevice());
         channels = probe.Channels();
-        rate = probe.Rate();
         click = probe.SoundForImage(state.ClickImage)->samples;
         std::this_thread::sleep_for(
             std::chrono::milliseconds(300)); // the device runs before a beat
@@ -113,21 +154,24 @@ TEST(SdlOutput, StartWritesTheClickAtEveryBeatThroughTheDiskDriver) {
         Hooks hooks(state, *service, "240", 3);
         RunBeats(state, Seams{&clock, &pump}, hooks, ".");
         readings = hooks.readings;
-        std::this_thread::sleep_for(std::chrono::milliseconds(400)); // the last click is written
+        service->Drain(); // the last click is written
     }
     ASSERT_EQ(readings.size(), 3u);
     const std::vector<float> out = TakeDiskOutput(file);
+    const BeatLogFile log = ReadBeatLog(logFile);
+    EXPECT_EQ(log.submitted, readings);
 
-    // The click as the service converted it, exactly, once per beat, starting on whole frames.
+    // The click as the service converted it, exactly, once per beat, as far apart as the frames
+    // that the mixer chose for the beats. (The disk driver writes a buffer of silence whenever
+    // the device is paused, so the file's first frame is the mixer's only up to whole buffers;
+    // how far apart the frames are depends on the disk driver's rough time.)
     const auto found = Occurrences(out, click, std::size_t(channels));
     ASSERT_EQ(found.size(), 3u);
-    // The beats are a quarter second apart. The disk driver keeps only rough time: on a loaded
-    // machine its thread falls behind and its stream runs slow against the clock, so the frames
-    // between two beats vary by tens of milliseconds.
-    for (std::size_t k = 1; k < found.size(); ++k) {
-        const double seconds = double(found[k] - found[k - 1]) / channels / rate;
-        EXPECT_NEAR(seconds, 0.25, 0.1);
-    }
+    ASSERT_EQ(log.requestFrames.size(), 3u);
+    const std::int64_t shift = std::int64_t(found[0]) / channels - log.requestFrames[0];
+    EXPECT_GE(shift, 0);
+    for (std::size_t k = 1; k < found.size(); ++k)
+        EXPECT_EQ(std::int64_t(found[k]) / channels - shift, log.requestFrames[k]) << "beat " << k;
     // Nothing else was written: the output is silent outside the three clicks.
     std::size_t loud = 0;
     for (float v : out)
@@ -168,6 +212,7 @@ TEST(SdlOutput, BeatLogHoldsEveryReadingTheFramesAndThePriorityOnceTheServiceClo
     MetronomeState state;
     state.ClickImage = EmbeddedClickImage().data();
     std::vector<std::int64_t> readings;
+    std::string priority;
     {
         auto service = SoundService::Open(clock);
         SoundServiceProbe probe(*service);
@@ -179,53 +224,25 @@ TEST(SdlOutput, BeatLogHoldsEveryReadingTheFramesAndThePriorityOnceTheServiceClo
             service->PlayImage(state.ClickImage, readings.back());
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        // Every request has reached the audio thread (a loaded machine may hold it up).
-        for (int wait = 0; wait < 500; ++wait) {
-            const auto stats = probe.Stats();
-            if (stats.placed + stats.passed >= 3)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        // The audio thread has run: it tells what priority it got.
-        EXPECT_FALSE(probe.AudioPriority().Describe().empty());
+        service->Drain(); // every request has been played (or left out)
+        // What the audio thread got on its first callback, as the log will say.
+        priority = "priority " + probe.AudioPriority().Describe();
         EXPECT_FALSE(fs::exists(log)); // nothing is written while the device runs
     }
-    std::ifstream in(log);
-    std::vector<std::int64_t> submitted;
-    std::size_t callbacks = 0, requests = 0;
-    std::string line, priority, stats;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string tag;
-        words >> tag;
-        if (tag == "submit") {
-            std::int64_t reading = 0;
-            words >> reading;
-            submitted.push_back(reading);
-        }
-        callbacks += tag == "callback";
-        requests += tag == "request";
-        if (tag == "priority")
-            priority = line;
-        if (tag == "stats")
-            stats = line;
-    }
-    in.close();
-    fs::remove(log);
-    EXPECT_EQ(submitted, readings);
-    EXPECT_GT(callbacks, 0u);
-    EXPECT_EQ(requests, 3u);
-    EXPECT_NE(priority.find("priority "), std::string::npos);
+    const BeatLogFile written = ReadBeatLog(log);
+    EXPECT_EQ(written.submitted, readings);
+    EXPECT_GT(written.callbacks, 0u);
+    EXPECT_EQ(written.requests, 3u);
+    EXPECT_EQ(written.priority, priority);
     // The device's final counts: every beat placed or left out, none lost.
-    std::istringstream counts(stats);
+    std::istringstream counts(written.stats);
     std::string word;
     unsigned long long statsCallbacks = 0, placed = 0, passed = 0;
     counts >> word >> word >> statsCallbacks >> word >> placed >> word >> passed;
-    EXPECT_EQ(stats.rfind("stats callbacks ", 0), 0u) << stats;
-    EXPECT_GE(statsCallbacks, callbacks);
-    EXPECT_EQ(placed + passed, 3u) << stats;
+    EXPECT_EQ(written.stats.rfind("stats callbacks ", 0), 0u) << written.stats;
+    EXPECT_GE(statsCallbacks, written.callbacks);
+    EXPECT_EQ(placed + passed, 3u) << written.stats;
 }
-
 // Calls MaintainDevice, as the window's timer does, until `done` holds or 10 s have passed.
 bool MaintainUntil(SoundService& service, const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -282,12 +299,14 @@ TEST(SdlOutput, ADeviceMissingAtStartUpIsOpenedOnceOneCanBe) {
     }
     EXPECT_FALSE(probe.HasDevice());
 
+    probe.AwaitDevice(); // no attempt runs while the environment changes
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_TRUE(MaintainUntil(*service, [&] { return probe.HasDevice(); }));
     MetronomeState state;
     state.ClickImage = EmbeddedClickImage().data();
     service->PlayImage(state.ClickImage, clock.Counter());
-    EXPECT_TRUE(MaintainUntil(*service, [&] { return probe.Stats().placed == 1; }));
+    service->Drain();
+    EXPECT_EQ(probe.Stats().placed, 1u) << probe.Stats().passed << " passed";
 }
 
 // The disk driver reports its device lost when its file cannot take what it writes (/dev/full);
@@ -323,8 +342,8 @@ TEST(SdlOutput, ALostDeviceIsOpenedAgainWithAFreshFrameClockAndSoundsThere) {
 
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         service->PlayImage(state.ClickImage, clock.Counter());
-        ASSERT_TRUE(MaintainUntil(*service, [&] { return probe.Stats().placed == 1; }));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the click is written
+        service->Drain(); // the click is written
+        EXPECT_EQ(probe.Stats().placed, 1u);
     }
     EXPECT_EQ(Occurrences(TakeDiskOutput(file), click, std::size_t(channels)).size(), 1u);
 }

@@ -496,7 +496,7 @@ TEST(SettingsErrors, EveryProducedCodeHasItsOwnText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(InOutCodeFromErrno(c.err, c.step), c.code);
+        EXPECT_EQ(int(IoErrorFromErrno(c.err, c.step)), c.code);
         ExpectInOutError([&] { ThrowInOutError(c.err, c.step); }, c.code, c.text);
     }
 }
@@ -700,7 +700,7 @@ TEST_F(SettingsFileTest, TooManyOpenFiles) {
     FakeView reader(state);
     // The sanitizers' runtime checks an exception's type on first use and needs a descriptor
     // for that: let it see the type once while descriptors are still free.
-    EXPECT_EQ(EInOutError(4).Code(), 4);
+    EXPECT_EQ(EInOutError(4, "").Code(), 4);
     {
         NoFreeDescriptors none;
         ExpectInOutError([&] { ReadSettingsFile(reader, state); }, 4, "Too many open files");

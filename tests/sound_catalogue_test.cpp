@@ -174,7 +174,7 @@ TEST(ShippedSounds, LaidOutBesideTheProgramShortAndPlayable) {
         const auto sound = DecodeWav(*bytes);
         ASSERT_TRUE(sound);
         EXPECT_EQ(sound->channels, 1);
-        EXPECT_TRUE(sound->rate == 44100 || sound->rate == 48000);
+        EXPECT_EQ(sound->rate, 44100);
         EXPECT_LT(sound->Frames(), static_cast<std::size_t>(sound->rate / 4));
         // A beat is heard at its time: the loudest sample comes within the first 5 ms.
         const auto peak =

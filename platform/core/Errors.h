@@ -33,13 +33,11 @@ public:
     using Exception::Exception;
 };
 
-// File input/output failure with its code (settings/IoErrorCodes.h lists them); the message
-// follows from the code.
+// File input/output failure with its code and message (settings/IoErrorCodes.h holds both).
 class EInOutError : public Exception {
 public:
-    explicit EInOutError(int code);
+    EInOutError(int code, const std::string& message) : Exception(message), code_(code) {}
     int Code() const { return code_; }
-    static std::string TextFor(int code);
 
 private:
     int code_;

@@ -176,26 +176,22 @@ case_hungarian_locale() {
     new_folder hungarian with-sounds
     LC_ALL=hu_HU.UTF-8 LANG=hu_HU.UTF-8 launch || { fail "$why"; return 1; }
     type_tempo 120
-    # A quiet machine reads 120,0 or 119,9; the poll's lateness under load reads lower, so a low
-    # reading gets two more runs. Any reading must be a whole number, a comma and one decimal.
-    local shown="" run
-    for run in 1 2 3; do
-        click_at "$START_X" "$START_Y"
-        sleep 1.3
-        click_at "$STOP_X" "$STOP_Y"
-        sleep 1.2
-        import -window "$window" "$folder/window.png" 2>/dev/null
-        shown=$("$read_readout" "$folder/window.png" "$READOUT_X" "$READOUT_Y" 2>/dev/null) || shown="nothing readable"
-        [[ "$shown" =~ ^[0-9]+,[0-9]$ ]] ||
-            { fail "under hu_HU.UTF-8 the readout shows $shown after a run at 120 per minute"; return 1; }
-        case "$shown" in "120,0" | "119,9") break ;; esac
-    done
-    awk -v t="${shown/,/.}" 'BEGIN { exit !(t > 96 && t <= 120) }' ||
+    # One run: the readout must be a whole number, a comma and one decimal, and the digits around
+    # the comma must stay whole, so it reads a tempo near 120 (a quiet machine reads 120,0 or
+    # 119,9; the poll's lateness under load reads lower, never higher).
+    local shown=""
+    click_at "$START_X" "$START_Y"
+    sleep 1.3
+    click_at "$STOP_X" "$STOP_Y"
+    sleep 1.2
+    import -window "$window" "$folder/window.png" 2>/dev/null
+    shown=$("$read_readout" "$folder/window.png" "$READOUT_X" "$READOUT_Y" 2>/dev/null) || shown="nothing readable"
+    [[ "$shown" =~ ^[0-9]+,[0-9]$ ]] && awk -v t="${shown/,/.}" 'BEGIN { exit !(t > 96 && t <= 120) }' ||
         { fail "under hu_HU.UTF-8 the readout shows $shown after a run at 120 per minute"; return 1; }
     click_at "$EXIT_X" "$EXIT_Y"
     expect_clean_end || { fail "$why"; return 1; }
     expect_file "${DEFAULT_NAME}\r\n120\r\n" || { fail "$why"; return 1; }
-    echo "ok [$case_name]: under hu_HU.UTF-8 the readout showed $shown (run $run) and Wav.dat holds 120"
+    echo "ok [$case_name]: under hu_HU.UTF-8 the readout showed $shown and Wav.dat holds 120"
 }
 
 case_sigterm_during_run() {
