@@ -418,7 +418,7 @@ int main(int argc, char** argv) {
             "%llu\n\n",
             r.underruns, (unsigned long long)(r.after.passed - r.before.passed),
             (unsigned long long)(r.after.dropped - r.before.dropped),
-            (unsigned long long)(r.after.resyncs - r.before.resyncs));
+            (unsigned long long)(r.after.moves - r.before.moves));
     }
     if (dump)
         std::fclose(dump);

@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
                     "percentile %.4f ms, worst %.4f ms; mean %+.5f ms; follows %llu\n",
                     tempo, placed.size(), Percentile(rounded.deviation, 0.5),
                     Percentile(rounded.deviation, 0.95), Percentile(rounded.deviation, 1.0),
-                    rounded.mean - period / 1e6, static_cast<unsigned long long>(clock.Follows()));
+                    rounded.mean - period / 1e6, static_cast<unsigned long long>(clock.Moves()));
         // The same before rounding to whole frames: the clock's own wander.
         const IntervalSpread unrounded = IntervalSpreadOf(exact, rate);
         const std::vector<double>& exactDeviation = unrounded.deviation;

@@ -187,7 +187,7 @@ TEST(Mixer, JitteryAndBurstyCallbacksDoNotMoveTheBeats) {
         const auto [low, high] = std::minmax_element(offsets.begin(), offsets.end());
         EXPECT_LE(*high - *low, spread) << "offsets from " << *low << " to " << *high;
         EXPECT_EQ(run.mixer.GetStats().passed, 0u);
-        EXPECT_EQ(run.mixer.GetStats().resyncs, 0u);
+        EXPECT_EQ(run.mixer.GetStats().moves, 0u);
     }
 }
 
@@ -203,14 +203,14 @@ TEST(Mixer, StreamThatMovedIsFollowed) {
         const std::int64_t shiftFrom = run.callbacks;
         const auto shifted = [&](std::int64_t k) { return k >= shiftFrom ? shift : 0; };
         run.Render(int(within * kRate / kBuffer), shifted);
-        EXPECT_EQ(run.mixer.GetStats().resyncs, 1u);
+        EXPECT_EQ(run.mixer.GetStats().moves, 1u);
         // A frame is now due `shift` later than on the old clock.
         const double frame = double(run.out.size()) + kLatencyFrames + 500.0;
         run.mixer.Submit(&sound, Stream::ReadingFor(frame) + shift, Mixer::Mode::Replace);
         const std::size_t from = run.out.size();
         run.Render(kRate / kBuffer, shifted);
         EXPECT_NEAR(double(run.FirstSound(std::int64_t(from))), frame, 1.0);
-        EXPECT_EQ(run.mixer.GetStats().resyncs, 1u);
+        EXPECT_EQ(run.mixer.GetStats().moves, 1u);
     }
 }
 
@@ -282,7 +282,7 @@ TEST(Mixer, ScatteredStreamGivesEvenBeatsFromTheFirstOne) {
         const double mean = double(heard.back() - heard.front()) / double(heard.size() - 1);
         for (std::size_t k = 1; k < heard.size(); ++k)
             EXPECT_NEAR(double(heard[k] - heard[k - 1]), mean, within) << "interval " << k;
-        EXPECT_EQ(run.mixer.GetStats().resyncs, 0u);
+        EXPECT_EQ(run.mixer.GetStats().moves, 0u);
         EXPECT_EQ(run.mixer.GetStats().passed, 0u);
     }
 }
@@ -298,7 +298,7 @@ TEST(Mixer, ClockDoesNotTrapItselfAfterTheStreamMoved) {
         server.moveAt = 6 * kRate / kBuffer;
         server.move = move;
         const auto heard = PlayBeats(run, std::ref(server), 2.5, 0.5, 36.0);
-        EXPECT_EQ(run.mixer.GetStats().resyncs, 1u);
+        EXPECT_EQ(run.mixer.GetStats().moves, 1u);
         ASSERT_EQ(heard.size(), 72u);
         std::vector<double> intervals;
         for (std::size_t k = 1; k < heard.size(); ++k)
@@ -353,7 +353,7 @@ TEST(Mixer, StallThatCatchesUpMovesNothing) {
     const double after = double(run.out.size()) + kLatencyFrames + 100.0;
     run.mixer.Submit(&sound, Stream::ReadingFor(after), Mixer::Mode::Replace);
     run.Render(kRate / kBuffer, stalled);
-    EXPECT_EQ(run.mixer.GetStats().resyncs, 0u);
+    EXPECT_EQ(run.mixer.GetStats().moves, 0u);
     const double first = double(run.FirstSound(std::int64_t(before) - 50)) - before;
     const double second = double(run.FirstSound(std::int64_t(after) - 50)) - after;
     EXPECT_NEAR(second, first, 1.0);

@@ -71,13 +71,13 @@ void BeatLog::Write(const std::string& header, const Mixer::Stats& stats) const 
                          static_cast<long long>(r.frame));
     }
     std::fprintf(file,
-                 "stats callbacks %llu placed %llu passed %llu dropped %llu resyncs %llu "
+                 "stats callbacks %llu placed %llu passed %llu dropped %llu moves %llu "
                  "unlogged %llu\n",
                  static_cast<unsigned long long>(stats.callbacks),
                  static_cast<unsigned long long>(stats.placed),
                  static_cast<unsigned long long>(stats.passed),
                  static_cast<unsigned long long>(stats.dropped),
-                 static_cast<unsigned long long>(stats.resyncs),
+                 static_cast<unsigned long long>(stats.moves),
                  static_cast<unsigned long long>(lostFromWindow_ + lostFromAudio_));
     std::fclose(file);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
+#include "platform/audio/CallbackBlock.h"
+#include "platform/audio/LineFit.h"
+#include "platform/audio/MoveDetector.h"
+#include "platform/audio/Placement.h"
+
 #include <cstdint>
 
 namespace tambrix {
@@ -9,15 +12,12 @@ namespace tambrix {
 // Maps output frames to counter time, learnt from the audio callback's entry times.
 //
 // Each callback is entered some time before its first frame is heard; that time scatters by
-// several ms from one callback to the next (the server asks for data in its own rhythm: in a
-// sawtooth, in pairs, in a burst at the start, and the audio thread is sometimes held up), but on
-// average it keeps a fixed distance from the frame. The clock averages the entries over blocks of
-// half a second, leaving out callbacks far off, and draws a line through the blocks: its slope
-// (the device's rate against the counter) is the median of the slopes between pairs of blocks,
-// which a step or a stray block does not bend. Sounds are placed by a second line that follows
-// this one only slowly, so that the estimate's wander never shows up as an uneven beat; only a
-// stream that moved as a whole (the device ran dry and resumed later) makes it jump.
-// docs/frame-clock.md explains the constants and the reasons for them.
+// several ms from one callback to the next, but on average it keeps a fixed distance from the
+// frame. A callback's offset is its entry time less its frame at the nominal period. The clock
+// leaves out the start-up burst, averages the offsets over blocks (CallbackBlock), draws a line
+// through the blocks (LineFit), lets the line follow a stream that moved as a whole
+// (MoveDetector), and places sounds by a second line that follows the first one slowly
+// (Placement). docs/frame-clock.md explains the whole and its constants.
 class FrameClock {
 public:
     // `counterFrequency` counter units per second, `rate` frames per second, `bufferFrames` the
@@ -34,18 +34,13 @@ public:
     double FrameOfReading(double reading) const;
 
     // How many times the stream moved and the placement jumped with it.
-    std::uint64_t Follows() const { return follows_; }
+    std::uint64_t Moves() const { return moves_; }
 
 private:
-    // Offsets are entry - frame x nominal period, from the first entry, in counter units.
-    struct Block {
-        double frame = 0.0; // mean frame of its callbacks
-        double offset = 0.0;
-    };
-    void CloseBlock();
-    double Estimate(std::int64_t frame) const;
-    // The line's offset at `frame` from the latest blocks but the `skip` newest.
-    double PhaseAt(double frame, std::size_t skip) const;
+    // The line's offset at `frame`; before the first block, the mean of the offsets so far.
+    double LineAt(std::int64_t frame) const;
+    // The block closed at `frame` joins the line; true when the stream moved.
+    bool CloseBlock();
 
     double frequency_;
     double nominalPeriod_;
@@ -56,38 +51,11 @@ private:
     std::int64_t lastEntry_ = 0;
     double usableFrom_ = 0.0; // frame of the first callback after the start-up burst
 
-    // The block being filled: room for half a second of callbacks down to 64 frames each.
-    static constexpr std::size_t kBlockRoom = 512;
-    std::array<double, kBlockRoom> blockOffsets_{};
-    std::array<double, kBlockRoom> blockFrames_{};
-    std::size_t blockCount_ = 0;
-    double blockStart_ = 0.0; // frame
-
-    // The latest entries, for a stream that moved far: 16 callbacks are about 0.17 s at 512
-    // frames, two rounds of the server's sawtooth.
-    static constexpr std::size_t kRecentCallbacks = 16;
-    std::array<double, kRecentCallbacks> recent_{};
-    std::size_t recentCount_ = 0;
-    bool settleStep_ = false; // after a jump, the next block settles its step
-
-    // The latest blocks (30 s: the slope to a few ppm; the median of their pair slopes costs some
-    // tens of microseconds every half second) and the line through them.
-    static constexpr std::size_t kBlocks = 60;
-    std::array<Block, kBlocks> blocks_{};
-    std::size_t blockTotal_ = 0;
-    std::array<double, kBlocks*(kBlocks - 1) / 2> slopes_{};
-    std::array<double, kBlocks> residuals_{};
-    double rate_ = 0.0; // relative deviation of the device's period from the nominal one
-    Block anchor_{};    // a point of the line
-    bool haveLine_ = false;
-    double blockSpread_ = 0.0; // the same of the blocks
-
-    // The placement: offset at placementFrame_, advancing with period_.
-    double placement_ = 0.0;
-    std::int64_t placementFrame_ = 0;
-    double placementRate_ = 0.0; // the line's rate, smoothed
-    double period_ = 0.0;        // the placement's: counter units per frame
-    std::uint64_t follows_ = 0;
+    CallbackBlock block_;
+    LineFit line_;
+    MoveDetector detector_;
+    Placement placement_;
+    std::uint64_t moves_ = 0;
 };
 
 } // namespace tambrix

@@ -64,7 +64,7 @@ Mixer::Stats Mixer::GetStats() const {
     s.callbacks = callbacks_.load(std::memory_order_relaxed);
     s.passed = passed_.load(std::memory_order_relaxed);
     s.dropped = dropped_.load(std::memory_order_relaxed) + refused_;
-    s.resyncs = resyncs_.load(std::memory_order_relaxed);
+    s.moves = moves_.load(std::memory_order_relaxed);
     s.placed = placed_.load(std::memory_order_relaxed);
     return s;
 }
@@ -180,7 +180,7 @@ void Mixer::Render(float* out, int frames, std::int64_t callbackReading) {
     callbackReading_ = callbackReading;
     const std::int64_t bufferStart = framesRendered_;
     clock_.Update(callbackReading, bufferStart);
-    resyncs_.store(clock_.Follows(), std::memory_order_relaxed);
+    moves_.store(clock_.Moves(), std::memory_order_relaxed);
     if (trace_ != nullptr)
         trace_->OnCallback(callbackReading, bufferStart, frames,
                            clock_.ReadingOfFrame(bufferStart));

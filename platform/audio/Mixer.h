@@ -57,7 +57,7 @@ public:
         std::uint64_t callbacks = 0;
         std::uint64_t passed = 0;  // requests left out: their frame had already been rendered
         std::uint64_t dropped = 0; // requests lost to a full ring or queue
-        std::uint64_t resyncs = 0; // the stream moved (the device ran dry) and the placement jumped
+        std::uint64_t moves = 0;   // the stream moved (the device ran dry) and the placement jumped
         std::uint64_t placed = 0;
     };
 
@@ -165,7 +165,7 @@ private:
     std::int64_t callbackReading_ = 0; // of the render under way
 
     // Written by the audio thread, read by the producer's thread for the counts.
-    std::atomic<std::uint64_t> callbacks_{0}, passed_{0}, dropped_{0}, resyncs_{0}, placed_{0};
+    std::atomic<std::uint64_t> callbacks_{0}, passed_{0}, dropped_{0}, moves_{0}, placed_{0};
 };
 
 } // namespace tambrix

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstddef>
+
+// Every constant of the frame clock, with the reason for its value; docs/frame-clock.md has them
+// in one table.
+namespace tambrix::clock {
+
+// A callback entered less than this part of a buffer's span after the one before it belongs to
+// the start-up burst, in which the device fills its whole buffer as fast as it can: those entry
+// times say nothing about when frames are heard, so the burst is left out.
+inline constexpr double kBurstGapBuffers = 0.5;
+
+// Entries are averaged over blocks of this length: several rounds of the server's sawtooth
+// (about 0.1-0.2 s here), short enough to see a moved stream within a second.
+inline constexpr double kBlockSeconds = 0.5;
+// A block with fewer usable callbacks than this (a stalled audio thread) is dropped.
+inline constexpr std::size_t kMinBlockCallbacks = 4;
+// Within a block, a callback further than this many robust standard deviations from the
+// block's median (a held-up audio thread, the catch-up after it) is left out of its mean...
+inline constexpr double kOutlierSpreads = 4.0;
+// ...but never one closer than this: entries that scatter little must not be thrown out for it.
+inline constexpr double kOutlierFloorSeconds = 0.002;
+// The robust standard deviation is 1.4826 x the median absolute distance for normal scatter.
+inline constexpr double kMadToSpread = 1.4826;
+
+// The line's drift (how far the device's period is off the nominal one, relative) is the median
+// slope between pairs of blocks at least this far apart; nearer pairs would let a block's noise (a
+// few tenths of a ms) weigh too much. Until two blocks are this far apart the drift is zero.
+inline constexpr double kDriftPairSeconds = 1.0;
+// The drift found is drawn towards zero while the blocks span little time: by
+// s^2 / (s^2 + kDriftSpanSeconds^2) of it is taken after s seconds (half after 1.5 s, 90 %
+// after 4.5). Early slopes come from few, noisy blocks; this keeps them from tilting the first
+// beats.
+inline constexpr double kDriftSpanSeconds = 1.5;
+// A drift beyond this comes from bad data. Sound cards are within a fraction of a percent, but
+// SDL's file-writing and dummy drivers run a few percent fast and must still be followed.
+inline constexpr double kMaxDrift = 0.1;
+// The line's offset is the mean of this many latest blocks (ten seconds), each carried to the
+// newest one along the drift: their noise averages down to well under a tenth of a ms.
+inline constexpr std::size_t kLineBlocks = 20;
+
+// The stream moved (the device ran dry and resumed later) when the newest block lies further
+// than kMoveSpreads block spreads (and kMoveFloorSeconds) off the line, and the block before it
+// at least half that on the same side: at most a second and a half after the move. A smaller
+// step is simply averaged in; a larger one would otherwise be taken for a change of drift.
+inline constexpr double kMoveSpreads = 6.0;
+inline constexpr double kMoveFloorSeconds = 0.0015;
+// The share of that distance the block before must lie off the line on the same side: one stray
+// block is no move, two in a row are.
+inline constexpr double kMoveConfirmShare = 0.5;
+// A move is looked for, and the blocks' spread taken, only once this many blocks draw the line:
+// with fewer, a block's distance from it says nothing about a move.
+inline constexpr std::size_t kMoveMinBlocks = 3;
+
+// For this long after the burst the placement takes the line as it is: nothing is placed yet in
+// practice (the device opens at start-up), and the first lines move by milliseconds.
+inline constexpr double kFreeSeconds = 0.25;
+// Then, until this time, the placement follows the line by at most kLearningSlew (counter
+// units per counter unit): 25 us between two beats at 120 per minute, while the clock learns.
+inline constexpr double kLearningSeconds = 2.0;
+inline constexpr double kLearningSlew = 50e-6;
+// From then on by at most kSettledSlew: 5 us between two beats at 120 per minute, 1.5 us at
+// 400. The line wanders by a fraction of a millisecond, so the placement stays close to it.
+inline constexpr double kSettledSlew = 10e-6;
+// When the median of the latest kRecentCallbacks offsets lies further than kFarMoveSeconds off
+// the line, the stream moved by far more than the server's scatter (a long stall of the device),
+// or it runs far off its nominal rate (SDL's file-writing driver runs a few percent fast): the
+// line and the placement move at once rather than wait for the blocks. The sawtooth's median strays
+// a few ms at most, a held-up thread's catch-up less than half of these callbacks.
+inline constexpr double kFarMoveSeconds = 0.015;
+// The placement's drift follows the line's with this time constant, so that a new drift shows
+// as a slow change of tempo and never as a jump between two beats.
+inline constexpr double kDriftFollowSeconds = 4.0;
+
+// Sizes. The latest offsets, for a stream that moved far: 16 callbacks are about 0.17 s at 512
+// frames, two rounds of the server's sawtooth.
+inline constexpr std::size_t kRecentCallbacks = 16;
+// The latest blocks: 30 s, the slope to a few ppm; the median of their pair slopes costs some
+// tens of microseconds every half second.
+inline constexpr std::size_t kBlocks = 60;
+
+} // namespace tambrix::clock
