@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
         }
         const IntervalSpread rounded = IntervalSpreadOf(placed, rate);
         std::printf("%.0f per minute: %zu beats; |interval - mean| median %.4f ms, 95th "
-                    "percentile %.4f ms, worst %.4f ms; mean %+.5f ms; follows %llu\n",
+                    "percentile %.4f ms, worst %.4f ms; mean %+.5f ms; moves %llu\n",
                     tempo, placed.size(), Percentile(rounded.deviation, 0.5),
                     Percentile(rounded.deviation, 0.95), Percentile(rounded.deviation, 1.0),
                     rounded.mean - period / 1e6, static_cast<unsigned long long>(clock.Moves()));

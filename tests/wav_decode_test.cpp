@@ -1,5 +1,6 @@
 // Decoding WAV files and images, the safe reading of sound files, and what a path with no
 // playable WAV gives. Runs under the sanitizers too.
+#include "platform/audio/SoundConversion.h"
 #include "platform/audio/SoundServiceProbe.h"
 #include "platform/audio/WavFile.h"
 #include "platform/core/SteadyClock.h"

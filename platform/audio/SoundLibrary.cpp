@@ -1,5 +1,6 @@
 #include "platform/audio/SoundLibrary.h"
 
+#include "platform/audio/SoundConversion.h"
 #include "platform/audio/Tones.h"
 #include "platform/audio/WavFile.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/audio/PcmSound.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -7,16 +9,8 @@
 #include <string>
 #include <vector>
 
+// Reading sound files without ever blocking, and decoding WAV images.
 namespace tambrix {
-
-// Decoded sound: interleaved float samples in [-1, 1].
-struct PcmSound {
-    int rate = 0;
-    int channels = 0;
-    std::vector<float> samples;
-
-    std::size_t Frames() const { return channels > 0 ? samples.size() / std::size_t(channels) : 0; }
-};
 
 // The largest sound file that is read at all.
 inline constexpr std::size_t kMaxSoundFileBytes = 64u << 20;
@@ -33,16 +27,6 @@ std::optional<PcmSound> DecodeWav(std::span<const std::uint8_t> bytes);
 // Decodes a complete RIFF image in memory; its length is taken from its RIFF header (at most
 // kMaxSoundFileBytes). Nothing for a null image or one that is not a playable WAV.
 std::optional<PcmSound> DecodeWavImage(const std::uint8_t* image);
-
-// The sound resampled (windowed sinc) and mapped to `rate` and `channels`, at most `maxFrames`
-// frames long. Equal rates copy the samples unchanged.
-PcmSound ConvertSound(const PcmSound& sound, int rate, int channels, std::size_t maxFrames);
-
-// The longest part of a sound that is kept: beats that long are cut by the next one anyway.
-inline constexpr double kMaxSoundSeconds = 60.0;
-
-// The sound as a device of `rate` and `channels` plays it: converted, at most kMaxSoundSeconds.
-PcmSound ToDeviceFormat(PcmSound sound, int rate, int channels);
 
 // The whole way from a WAV file's bytes to the sound a device of `rate` and `channels` plays.
 // Nothing when the bytes are no playable WAV (the caller then plays the fallback sound).
