@@ -155,7 +155,8 @@ void MainWindow::StartUp() {
     ReadSettingsFile(*this, state_);
     DeriveBeatSource(state_, soundNameField->Text());
     tempoField->SetText(FormatTempo(state_.Tempo));
-    // The restored sound is decoded now, so the first beat of a run costs no file access.
+    // The restored sound is decoded ahead (once a device has come), so the first beat of a run
+    // costs only a look at the file.
     if (sound_ && !state_.BeepSelected && !state_.SoundFileName.empty())
         sound_->Preload(state_.SoundFileName);
 }

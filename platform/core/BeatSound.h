@@ -5,8 +5,10 @@
 
 namespace tambrix {
 
-// The three ways of sounding a beat. Every call returns at once. `beatReading` is the counter
-// reading (of the Clock) that the beat belongs to, so the output can place it at its exact frame.
+// The three ways of sounding a beat. No call waits for the sound: it is started and plays on in
+// the background. `beatReading` is the counter reading (of the Clock) that the beat belongs to,
+// so the output can place it at its exact frame. A file's beat still looks at the file (a stat)
+// and decodes it when it is new or changed since it was last decoded.
 class BeatSound {
 public:
     virtual ~BeatSound() = default;
@@ -16,7 +18,7 @@ public:
     virtual void PlayImage(const std::uint8_t* image, std::int64_t beatReading) = 0;
     // A WAV file by path; where no playable WAV is found, the fallback sound.
     virtual void PlayFile(const std::string& path, std::int64_t beatReading) = 0;
-    // Decodes a file ahead of its first beat, so that beat costs no file access. Optional.
+    // Decodes a file ahead of its first beat, so that beat costs only the stat. Optional.
     virtual void Preload(const std::string& /*path*/) {}
 };
 
