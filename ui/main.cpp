@@ -1,6 +1,7 @@
 #include "platform/audio/SoundService.h"
 #include "platform/audio/StretchPriority.h"
 #include "platform/controls/Application.h"
+#include "platform/controls/FontWarmUp.h"
 #include "platform/controls/Locale.h"
 #include "platform/controls/QtEventPump.h"
 #include "platform/controls/SaveOnDisplayLoss.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     // does not wait for it. Without a device the program runs silently.
     tambrix::SteadyClock clock;
     const auto sound = tambrix::SoundService::Open(clock);
+    std::jthread fonts = tambrix::StartFontWarmUp();
 
     QApplication app(argc, argv);
     QApplication::setWindowIcon(tambrix::ProgramIcon());
@@ -43,14 +45,14 @@ int main(int argc, char** argv) {
     tambrix::StretchPriority stretchPriority;
     sound->NotePollPriority(stretchPriority.Describe());
     const tambrix::Seams seams{&clock, &pump, &stretchPriority};
-    // The device opened at start-up is taken over as soon as the event loop runs (and the timer
-    // after, should it still be opening). A device that goes away (the sound server restarts, a
-    // headset is unplugged) or was missing at start-up is opened again; the timer runs on the
-    // window's event loop, never inside a run's poll, and the service waits for nothing there.
+    // The device opened at start-up is taken over by the timer, once the window is on the screen
+    // (preparing the sounds for its format is no work for before the first paint), or by a beat
+    // that comes first. A device that goes away (the sound server restarts, a headset is
+    // unplugged) or was missing at start-up is opened again; the timer runs on the window's
+    // event loop, never inside a run's poll, and the service waits for nothing there.
     QTimer deviceWatch;
     QObject::connect(&deviceWatch, &QTimer::timeout, [&sound] { sound->MaintainDevice(); });
     deviceWatch.start(250);
-    QTimer::singleShot(0, [&sound] { sound->MaintainDevice(); });
 
     tambrix::MainWindow window(seams, sound.get());
     // Log-off, shut-down and Ctrl+C reach the window as a close request: the close query runs.

@@ -1,6 +1,7 @@
 #include "platform/audio/AlsaMessages.h"
 
-#include <SDL.h>
+#include "platform/audio/SdlLibrary.h"
+
 #include <atomic>
 #include <cstring>
 #include <dlfcn.h>
@@ -21,7 +22,7 @@ void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
 void DropAlsaMessagesWhileInUse() {
     static std::atomic<bool> dropping{false};
-    const char* driver = SDL_GetCurrentAudioDriver();
+    const char* driver = Sdl()->GetCurrentAudioDriver();
     if (dropping.load() || driver == nullptr || std::strcmp(driver, "alsa") != 0)
         return;
     // The library that SDL has loaded for the driver; this reference is never given back, so it

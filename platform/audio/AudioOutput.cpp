@@ -2,6 +2,7 @@
 
 #include "platform/audio/AlsaMessages.h"
 #include "platform/audio/BeatLog.h"
+#include "platform/audio/SdlLibrary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,29 +43,22 @@ void Callback(void* userdata, Uint8* stream, int bytes) {
 
 AudioSystem::~AudioSystem() {
     if (started_)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Sdl()->QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void AudioSystem::ConfigureProcess() {
     // PulseAudio keeps only one of SDL's buffers unless asked for more; with 64 ms a stall of
     // the machine no longer underruns. A value that the user set stays.
     ::setenv("PULSE_LATENCY_MSEC", std::to_string(kServerLatencyMs).c_str(), 0);
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tambrix");
-    // IMA ADPCM files with a fact chunk would otherwise be padded to whole blocks (set here, so
-    // that decoding never changes a hint while a device is opened on another thread).
-    SDL_SetHint(SDL_HINT_WAVE_FACT_CHUNK, "truncate");
-    // SIGINT and SIGTERM are the program's own (a close request); SDL's event subsystem, which
-    // starts with audio, and again at every restart, must not turn them into its quit event.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // SDL raises its audio thread itself as it starts; asked for real time rather than a nice
-    // level, it gets it from RealtimeKit for an ordinary user where the service runs.
-    SDL_SetHint(SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL, "1");
 }
 
 bool AudioSystem::StartAnew() {
+    const SdlLibrary* sdl = Sdl();
+    if (sdl == nullptr)
+        return false;
     if (started_)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    started_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        sdl->QuitSubSystem(SDL_INIT_AUDIO);
+    started_ = sdl->InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (started_)
         DropAlsaMessagesWhileInUse(); // another driver may have taken over
     return started_;
@@ -84,8 +78,8 @@ std::unique_ptr<AudioOutput> AudioSystem::OpenDefault(Clock& clock, const Output
     want.userdata = output.get();
     SDL_AudioSpec have{};
     output->device =
-        SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+        Sdl()->OpenAudioDevice(nullptr, 0, &want, &have,
+                               SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (output->device == 0 || have.format != AUDIO_F32SYS || have.freq <= 0 ||
         have.channels == 0) {
         Close(std::move(output));
@@ -113,29 +107,29 @@ ThreadPriority PriorityOf(const AudioOutput& output) {
 }
 
 void Resume(AudioOutput& output) {
-    SDL_PauseAudioDevice(output.device, 0);
+    Sdl()->PauseAudioDevice(output.device, 0);
 }
 
 bool Lost(const AudioOutput& output) {
     bool removed = false;
     SDL_Event events[16];
     int count = 0;
-    while ((count = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_AUDIODEVICEADDED,
-                                   SDL_AUDIODEVICEREMOVED)) > 0) {
+    while ((count = Sdl()->PeepEvents(events, 16, SDL_GETEVENT, SDL_AUDIODEVICEADDED,
+                                      SDL_AUDIODEVICEREMOVED)) > 0) {
         for (int i = 0; i < count; ++i) {
             const SDL_AudioDeviceEvent& e = events[i].adevice;
             removed = removed || (e.type == SDL_AUDIODEVICEREMOVED && e.iscapture == 0 &&
                                   e.which == output.device);
         }
     }
-    return removed || SDL_GetAudioDeviceStatus(output.device) == SDL_AUDIO_STOPPED;
+    return removed || Sdl()->GetAudioDeviceStatus(output.device) == SDL_AUDIO_STOPPED;
 }
 
 Mixer::Stats Close(std::unique_ptr<AudioOutput> output) {
     if (!output)
         return {};
     if (output->device != 0)
-        SDL_CloseAudioDevice(output->device); // waits for the callback to end
+        Sdl()->CloseAudioDevice(output->device); // waits for the callback to end
     return output->mixer ? output->mixer->GetStats() : Mixer::Stats{};
 }
 

@@ -48,8 +48,8 @@ public:
     AudioSystem& operator=(const AudioSystem&) = delete;
     ~AudioSystem();
 
-    // The settings of the whole process that SDL's audio reads: made on the window's thread
-    // before any other thread starts an audio subsystem.
+    // The environment that SDL's audio reads: set on the window's thread before any other thread
+    // starts an audio subsystem (SDL's own settings are made as it is loaded: SdlLibrary).
     static void ConfigureProcess();
     // The subsystem starts, after quitting first when it ran: a driver whose server went away
     // opens nothing until it is started anew. False when no driver starts.

@@ -36,12 +36,16 @@ bool OutputDevice::Maintain() {
     const bool attemptDue = double(clock_.Counter() - lastAttempt_) >=
                             options_.reopenSeconds * double(clock_.CounterFrequency());
     if (opening_)
-        return opening_->done.load(std::memory_order_acquire) && Finish();
+        return TakeOverOpened();
     if (output_ && Lost(*output_))
         Start(std::move(output_), attemptDue);
     else if (!output_ && attemptDue)
         Start(nullptr, true);
     return false;
+}
+
+bool OutputDevice::TakeOverOpened() {
+    return opening_ && opening_->done.load(std::memory_order_acquire) && Finish();
 }
 
 bool OutputDevice::AwaitOpening() {

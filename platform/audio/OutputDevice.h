@@ -41,6 +41,8 @@ public:
     // Notices a device that was lost, or an opening that ended, and starts an attempt when one
     // is due. True when a device opened and was taken over now (it may have another format).
     bool Maintain();
+    // Takes over the device of an opening that has ended; true when there was one. Never waits.
+    bool TakeOverOpened();
     // Waits for an opening under way to end; true when its device was taken over.
     bool AwaitOpening();
 

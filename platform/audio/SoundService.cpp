@@ -22,6 +22,11 @@ void SoundService::TakeOver() {
     FreeRetired();
 }
 
+void SoundService::TakeOverOpened() {
+    if (device_.TakeOverOpened())
+        TakeOver();
+}
+
 void SoundService::FreeRetired() {
     if (!device_.Opening()) // a lost device may still read them until it is closed
         library_.FreeRetired(device_.InUse());
@@ -66,16 +71,19 @@ void SoundService::Drain() {
 }
 
 void SoundService::Beep(std::int64_t beatReading) {
+    TakeOverOpened();
     device_.Submit(&library_.Beep(), beatReading, Mixer::Mode::Overlay);
 }
 
 void SoundService::PlayImage(const std::uint8_t* image, std::int64_t beatReading) {
+    TakeOverOpened();
     // A null image plays nothing and stops the sound still playing.
     if (device_.InUse())
         device_.Submit(library_.ForImage(image), beatReading, Mixer::Mode::Replace);
 }
 
 void SoundService::PlayFile(const std::string& path, std::int64_t beatReading) {
+    TakeOverOpened();
     if (!device_.InUse())
         return;
     library_.KeepCurrent(path);

@@ -72,6 +72,8 @@ private:
     SoundService(Clock& clock, const SoundServiceOptions& options);
     // A device was taken over: the sounds are prepared for its format.
     void TakeOver();
+    // A beat takes over a device that has opened meanwhile, so that it sounds there.
+    void TakeOverOpened();
     void FreeRetired();
 
     Clock& clock_;

@@ -1,5 +1,6 @@
 #include "platform/audio/WavFile.h"
 
+#include "platform/audio/SdlLibrary.h"
 #include "platform/audio/SoundConversion.h"
 
 #include <SDL.h>
@@ -122,24 +123,25 @@ std::optional<std::vector<std::uint8_t>> ReadSoundFile(const std::string& path, 
 std::optional<PcmSound> DecodeWav(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < 12 || bytes.size() > kMaxSoundFileBytes)
         return std::nullopt;
-    // IMA ADPCM files with a fact chunk would otherwise be padded to whole blocks.
-    SDL_SetHint(SDL_HINT_WAVE_FACT_CHUNK, "truncate");
+    const SdlLibrary* sdl = Sdl();
+    if (sdl == nullptr)
+        return std::nullopt;
     const auto fitted = FitChunksToFile(bytes);
     if (fitted)
         bytes = *fitted;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    SDL_RWops* rw = sdl->RWFromConstMem(bytes.data(), int(bytes.size()));
     if (rw == nullptr)
         return std::nullopt;
     SDL_AudioSpec spec{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length) == nullptr)
+    if (sdl->LoadWAV_RW(rw, 1, &spec, &buffer, &length) == nullptr)
         return std::nullopt;
     PcmSound sound;
     sound.rate = spec.freq;
     sound.channels = spec.channels;
     const bool converted = ToFloat(spec.format, buffer, length, sound.samples);
-    SDL_FreeWAV(buffer);
+    sdl->FreeWAV(buffer);
     if (!converted || sound.rate <= 0 || sound.rate > kMaxRate || sound.channels <= 0 ||
         sound.Frames() == 0)
         return std::nullopt;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <SDL.h>
+
+namespace tambrix {
+
+// The few SDL2 calls the program makes, loaded from the library at run time on first use.
+//
+// Linked in the usual way, SDL2 brings some thirty libraries of its own (the sound servers'
+// clients, codecs, Wayland, X extensions) into the process's global symbol scope, and every
+// symbol that Qt looks up while the window is built then searches them too: about 10 ms of the
+// start-up on the development machine. Loaded privately (RTLD_LOCAL), first by the thread that
+// opens the device while the window is built, they cost the window's start-up nothing. Loading
+// also makes the process-wide settings (hints) once, before any SDL call can run elsewhere.
+struct SdlLibrary {
+    decltype(&SDL_InitSubSystem) InitSubSystem;
+    decltype(&SDL_QuitSubSystem) QuitSubSystem;
+    decltype(&SDL_OpenAudioDevice) OpenAudioDevice;
+    decltype(&SDL_PauseAudioDevice) PauseAudioDevice;
+    decltype(&SDL_CloseAudioDevice) CloseAudioDevice;
+    decltype(&SDL_GetAudioDeviceStatus) GetAudioDeviceStatus;
+    decltype(&SDL_PeepEvents) PeepEvents;
+    decltype(&SDL_RWFromConstMem) RWFromConstMem;
+    decltype(&SDL_LoadWAV_RW) LoadWAV_RW;
+    decltype(&SDL_FreeWAV) FreeWAV;
+    decltype(&SDL_SetHint) SetHint;
+    decltype(&SDL_GetCurrentAudioDriver) GetCurrentAudioDriver;
+};
+
+// The library, loaded on the first call (from any thread); null when it cannot be loaded: then
+// no device opens and no WAV decodes.
+const SdlLibrary* Sdl();
+
+} // namespace tambrix
