@@ -434,7 +434,7 @@ TEST(SaveOnDisplayLoss, AnEndByExitSavesFirstOnlyWhileNoCloseHasSaved) {
     }
     EXPECT_EXIT(
         {
-            const SaveOnDisplayLoss guard([] { throw EInOutError(5); });
+            const SaveOnDisplayLoss guard([] { throw EInOutError(5, "File access denied"); });
             std::exit(1);
         },
         ::testing::ExitedWithCode(1), "File access denied\\.");
