@@ -419,7 +419,7 @@ TEST(PollSleep, NeverEndsABeatEarlyAndKeepsTheLatenessOfALateWake) {
         MetronomeState state;
         InitialTempo(state);
         pump.At(1200 * kMs, [&] { state.StopRequested = true; });
-        RunBeats(state, Seams{&clock, &pump, &sound}, window, ".");
+        RunBeats(state, Seams{&clock, &pump}, window, ".");
 
         const auto beats = sound.Readings();
         ASSERT_GE(beats.size(), 2u);

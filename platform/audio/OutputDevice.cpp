@@ -1,6 +1,7 @@
 #include "platform/audio/OutputDevice.h"
 
 #include "platform/audio/BeatLog.h"
+#include "platform/audio/SdlLibrary.h"
 
 #include <string>
 
@@ -59,8 +60,29 @@ void OutputDevice::Start(std::unique_ptr<AudioOutput> lost, bool open) {
     opening_->thread = std::thread([this, attempt = opening_.get()] { Run(*attempt); });
 }
 
-// On the opening thread.
+// On the opening thread. SDL keeps data for each thread that calls it (its error text) and frees
+// it only when a thread of its own ends: the attempt's SDL calls run on such a thread, or every
+// attempt would leave its thread's data behind.
 void OutputDevice::Run(Attempt& attempt) {
+    struct Call {
+        OutputDevice* device;
+        Attempt* attempt;
+    } call{this, &attempt};
+    const auto onSdlThread = [](void* data) {
+        const auto* c = static_cast<Call*>(data);
+        c->device->RunOnSdlThread(*c->attempt);
+        return 0;
+    };
+    const SdlLibrary* sdl = Sdl();
+    SDL_Thread* thread = sdl ? sdl->CreateThread(onSdlThread, "tambrix open", &call) : nullptr;
+    if (thread != nullptr)
+        sdl->WaitThread(thread, nullptr);
+    else
+        RunOnSdlThread(attempt); // a lost device is still closed; nothing opens without SDL
+    attempt.done.store(true, std::memory_order_release);
+}
+
+void OutputDevice::RunOnSdlThread(Attempt& attempt) {
     Close(std::move(attempt.lost));
     if (attempt.open && audio_.StartAnew())
         if ((attempt.opened = audio_.OpenDefault(clock_, options_))) {
@@ -71,7 +93,6 @@ void OutputDevice::Run(Attempt& attempt) {
             attempt.startedAt = clock_.Counter();
             Resume(output);
         }
-    attempt.done.store(true, std::memory_order_release);
 }
 
 bool OutputDevice::Finish() {

@@ -81,6 +81,7 @@ private:
 
     void Start(std::unique_ptr<AudioOutput> lost, bool open);
     void Run(Attempt& attempt);
+    void RunOnSdlThread(Attempt& attempt);
     bool Finish();
 
     Clock& clock_;

@@ -25,6 +25,9 @@ struct SdlLibrary {
     decltype(&SDL_FreeWAV) FreeWAV;
     decltype(&SDL_SetHint) SetHint;
     decltype(&SDL_GetCurrentAudioDriver) GetCurrentAudioDriver;
+    decltype(&SDL_LinuxSetThreadPriorityAndPolicy) LinuxSetThreadPriorityAndPolicy;
+    decltype(&SDL_CreateThread) CreateThread;
+    decltype(&SDL_WaitThread) WaitThread;
 };
 
 // The library, loaded on the first call (from any thread); null when it cannot be loaded: then
