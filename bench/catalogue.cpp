@@ -6,7 +6,7 @@
 #include "bench/Statistics.h"
 #include "engine/MetronomeState.h"
 #include "platform/controls/QtText.h"
-#include "sound/SoundCatalogue.h"
+#include "beats/SoundCatalogue.h"
 
 #include <QApplication>
 #include <QListWidget>

@@ -5,7 +5,7 @@
 //
 //   bench_device_reopen [seconds=10]
 
-#include "platform/audio/SoundServiceProbe.h"
+#include "audio/SoundServiceProbe.h"
 #include "platform/core/SteadyClock.h"
 
 #include <algorithm>

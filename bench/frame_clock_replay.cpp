@@ -9,7 +9,7 @@
 
 #include "bench/RecordingOnsets.h"
 #include "bench/Statistics.h"
-#include "platform/audio/FrameClock.h"
+#include "audio/FrameClock.h"
 
 #include <algorithm>
 #include <cmath>

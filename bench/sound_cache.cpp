@@ -6,7 +6,7 @@
 //
 //   bench_sound_cache [files=200] [seconds=60] [pause-ms=20]
 
-#include "platform/audio/SoundServiceProbe.h"
+#include "audio/SoundServiceProbe.h"
 #include "platform/core/SteadyClock.h"
 #include "resources/RiffBytes.h"
 

@@ -1,6 +1,6 @@
 // The frame clock on its own: synthetic callback entry times with the server's habits, and the
 // callbacks that the real program logged on a PulseAudio null sink.
-#include "platform/audio/FrameClock.h"
+#include "audio/FrameClock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The mixer's placement of sounds, driven by synthetic callback entry times.
-#include "platform/audio/Mixer.h"
+#include "audio/Mixer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,11 +4,11 @@
 #include "engine/MetronomeState.h"
 #include "engine/RunHooks.h"
 #include "engine/Tempo.h"
-#include "platform/audio/SoundServiceProbe.h"
+#include "audio/SoundServiceProbe.h"
 #include "platform/controls/QtEventPump.h"
 #include "platform/core/SteadyClock.h"
-#include "sound/BeatOutput.h"
-#include "sound/EmbeddedClick.h"
+#include "beats/BeatOutput.h"
+#include "beats/EmbeddedClick.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <algorithm>

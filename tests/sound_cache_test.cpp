@@ -2,8 +2,8 @@
 // with the least recently used leaving first and the current and restored sounds kept; and
 // sounds that left, freed only once the mixer no longer reads them. Runs under the sanitizers
 // too, where a sound freed too early shows as a use after free in the audio callback.
-#include "platform/audio/SoundCache.h"
-#include "platform/audio/SoundServiceProbe.h"
+#include "audio/SoundCache.h"
+#include "audio/SoundServiceProbe.h"
 #include "platform/core/SteadyClock.h"
 #include "resources/RiffBytes.h"
 #include "tests/support/TempProgramDir.h"

@@ -1,11 +1,11 @@
 // Decoding WAV files and images, the safe reading of sound files, and what a path with no
 // playable WAV gives. Runs under the sanitizers too.
-#include "platform/audio/SoundConversion.h"
-#include "platform/audio/SoundServiceProbe.h"
-#include "platform/audio/WavFile.h"
+#include "audio/SoundConversion.h"
+#include "audio/SoundServiceProbe.h"
+#include "audio/WavFile.h"
 #include "platform/core/SteadyClock.h"
 #include "resources/RiffBytes.h"
-#include "sound/EmbeddedClick.h"
+#include "beats/EmbeddedClick.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <cmath>

@@ -5,9 +5,9 @@
 #include "platform/controls/Locale.h"
 #include "platform/core/ProgramDir.h"
 #include "resources/tambrix_icon.xpm"
-#include "sound/BeatOutput.h"
-#include "sound/EmbeddedClick.h"
-#include "sound/SoundCatalogue.h"
+#include "beats/BeatOutput.h"
+#include "beats/EmbeddedClick.h"
+#include "beats/SoundCatalogue.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,5 +1,5 @@
-#include "platform/audio/SoundService.h"
-#include "platform/audio/StretchPriority.h"
+#include "audio/SoundService.h"
+#include "audio/StretchPriority.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/FontWarmUp.h"
 #include "platform/controls/Locale.h"

@@ -3,8 +3,8 @@
 // either nothing (the fallback sound is played then) or a sound the mixer can play as it is:
 // the device's channel count, whole frames, at most a minute, every sample finite and in [-1, 1].
 // The input's last byte picks one of the device formats met in practice; the rest is the file.
-#include "platform/audio/SoundConversion.h"
-#include "platform/audio/WavFile.h"
+#include "audio/SoundConversion.h"
+#include "audio/WavFile.h"
 
 #include <array>
 #include <cmath>

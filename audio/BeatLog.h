@@ -1,0 +1,59 @@
+#pragma once
+
+#include "audio/AudioThreadPriority.h"
+#include "audio/Mixer.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tambrix {
+
+// A record of the sound path for the timing benchmarks, enabled by the environment variable
+// TAMBRIX_BEAT_LOG=<file>: the counter reading of every play request (every beat), every
+// callback with the frame clock's placement, the frame each request went to, and the audio
+// thread's priority. It is kept in memory set aside when the device opens and written to the file
+// when the sound service closes, so that neither a beat nor the audio callback ever waits for a
+// file. Records beyond the room set aside are counted, not kept.
+class BeatLog final : public Mixer::Trace {
+public:
+    // Null when the variable is unset or empty.
+    static std::unique_ptr<BeatLog> FromEnvironment();
+    explicit BeatLog(std::string path);
+
+    // The window's thread: a play request with the beat's counter reading.
+    void OnSubmit(std::int64_t reading);
+    // The audio thread.
+    void OnPriority(const ThreadPriority& priority);
+    // The window's thread, once: the priority of the poll's last stretch.
+    void OnPollPriority(const std::string& description) { pollPriority_ = description; }
+    void OnCallback(std::int64_t entry, std::int64_t frame, int frames, double placed) override;
+    void OnRequest(std::int64_t reading, std::int64_t frame, bool passed) override;
+
+    // Writes the file; call once the audio thread has ended. `header` is written first.
+    void Write(const std::string& header, const Mixer::Stats& stats) const;
+
+private:
+    struct Callback {
+        std::int64_t entry, frame;
+        double placed;
+        int frames;
+    };
+    struct Request {
+        std::int64_t reading, frame;
+        bool passed;
+    };
+    template <typename T>
+    static void Keep(std::vector<T>& into, const T& item, std::uint64_t& lost);
+
+    std::string path_;
+    std::vector<std::int64_t> submits_;
+    std::vector<Callback> callbacks_;
+    std::vector<Request> requests_;
+    std::string priority_ = "unknown (no callback)";
+    std::string pollPriority_ = "unknown";
+    std::uint64_t lostFromWindow_ = 0, lostFromAudio_ = 0;
+};
+
+} // namespace tambrix

@@ -1,0 +1,90 @@
+#include "audio/FrameClock.h"
+
+#include "audio/FrameClockConstants.h"
+
+#include <algorithm>
+
+namespace tambrix {
+
+FrameClock::FrameClock(double counterFrequency, int rate, int bufferFrames)
+    : frequency_(counterFrequency), nominalPeriod_(counterFrequency / std::max(rate, 1)),
+      bufferSpan_(nominalPeriod_ * std::max(bufferFrames, 1)),
+      block_(counterFrequency, nominalPeriod_), line_(counterFrequency, nominalPeriod_),
+      detector_(counterFrequency), placement_(counterFrequency, nominalPeriod_) {}
+
+double FrameClock::LineAt(std::int64_t frame) const {
+    if (line_.Drawn())
+        return line_.At(double(frame));
+    return block_.RunningMean().value_or(placement_.Offset());
+}
+
+void FrameClock::Update(std::int64_t entry, std::int64_t frame) {
+    const double span = placement_.Advance(frame);
+    const bool first = !started_;
+    if (first) {
+        started_ = true;
+        origin_ = entry;
+    }
+    const double offset = double(entry - origin_) - double(frame) * nominalPeriod_;
+    const bool burstGoesOn =
+        first || (inBurst_ && double(entry - lastEntry_) < clock::kBurstGapBuffers * bufferSpan_);
+    lastEntry_ = entry;
+    if (burstGoesOn) {
+        // Until the burst ends, the best guess is the latest entry itself.
+        placement_.Jump(offset, 0.0);
+        return;
+    }
+    if (inBurst_) {
+        inBurst_ = false;
+        usableFrom_ = double(frame);
+        block_.Restart(frame);
+    }
+
+    block_.Add(frame, offset);
+    bool moved = false;
+    if (block_.Full(frame)) {
+        moved = CloseBlock();
+        block_.Restart(frame);
+    }
+    if (const auto move = detector_.OnCallback(offset, line_, LineAt(frame), !moved)) {
+        line_.Shift(move->step);
+        block_.Restart(frame); // the block being filled straddles the move
+        ++moves_;
+        moved = true;
+    }
+
+    const double seconds = (double(frame) - usableFrom_) * nominalPeriod_ / frequency_;
+    if (seconds < clock::kFreeSeconds || moved)
+        placement_.Jump(LineAt(frame), line_.Drift());
+    else
+        placement_.Follow(LineAt(frame), line_.Drift(), span,
+                          seconds < clock::kLearningSeconds ? clock::kLearningSlew
+                                                            : clock::kSettledSlew);
+}
+
+bool FrameClock::CloseBlock() {
+    const auto block = block_.Close();
+    if (!block)
+        return false;
+    const auto move = detector_.OnBlock(*block, line_);
+    if (move)
+        line_.Shift(move->step);
+    if (move && move->counted) {
+        // The block before holds callbacks from either side of the move: it goes.
+        line_.ReplaceNewest(*block);
+        ++moves_;
+        return true;
+    }
+    line_.Add(*block);
+    return false;
+}
+
+double FrameClock::ReadingOfFrame(std::int64_t frame) const {
+    return placement_.ReadingOfFrame(origin_, frame);
+}
+
+double FrameClock::FrameOfReading(double reading) const {
+    return placement_.FrameOfReading(origin_, reading);
+}
+
+} // namespace tambrix

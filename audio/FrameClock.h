@@ -1,0 +1,61 @@
+#pragma once
+
+#include "audio/CallbackBlock.h"
+#include "audio/LineFit.h"
+#include "audio/MoveDetector.h"
+#include "audio/Placement.h"
+
+#include <cstdint>
+
+namespace tambrix {
+
+// Maps output frames to counter time, learnt from the audio callback's entry times.
+//
+// Each callback is entered some time before its first frame is heard; that time scatters by
+// several ms from one callback to the next, but on average it keeps a fixed distance from the
+// frame. A callback's offset is its entry time less its frame at the nominal period. The clock
+// leaves out the start-up burst, averages the offsets over blocks (CallbackBlock), draws a line
+// through the blocks (LineFit), lets the line follow a stream that moved as a whole
+// (MoveDetector), and places sounds by a second line that follows the first one slowly
+// (Placement). docs/frame-clock.md explains the whole and its constants.
+class FrameClock {
+public:
+    // `counterFrequency` counter units per second, `rate` frames per second, `bufferFrames` the
+    // usual number of frames per callback.
+    FrameClock(double counterFrequency, int rate, int bufferFrames);
+
+    // One callback, entered at counter reading `entry`, whose buffer starts at `frame` (frame 0 is
+    // the first one ever rendered; frames only grow).
+    void Update(std::int64_t entry, std::int64_t frame);
+
+    // The counter reading at which `frame` is placed, and the (fractional) frame placed at a
+    // counter reading. Valid once Update has been called.
+    double ReadingOfFrame(std::int64_t frame) const;
+    double FrameOfReading(double reading) const;
+
+    // How many times the stream moved and the placement jumped with it.
+    std::uint64_t Moves() const { return moves_; }
+
+private:
+    // The line's offset at `frame`; before the first block, the mean of the offsets so far.
+    double LineAt(std::int64_t frame) const;
+    // The block closed at `frame` joins the line; true when the stream moved.
+    bool CloseBlock();
+
+    double frequency_;
+    double nominalPeriod_;
+    double bufferSpan_;
+    bool started_ = false;
+    bool inBurst_ = true;
+    std::int64_t origin_ = 0; // the first callback's entry
+    std::int64_t lastEntry_ = 0;
+    double usableFrom_ = 0.0; // frame of the first callback after the start-up burst
+
+    CallbackBlock block_;
+    LineFit line_;
+    MoveDetector detector_;
+    Placement placement_;
+    std::uint64_t moves_ = 0;
+};
+
+} // namespace tambrix

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "audio/CallbackBlock.h"
+#include "audio/FrameClockConstants.h"
+
+#include <array>
+#include <cstddef>
+
+namespace tambrix {
+
+// The line through the latest blocks: offset against frame. Its drift (the device's period
+// against the nominal one, relative) is the median of the slopes between pairs of blocks, which a
+// step or a stray block does not bend; its offset is the mean of the latest blocks carried along
+// the drift. It also knows how far blocks scatter about it.
+class LineFit {
+public:
+    LineFit(double counterFrequency, double nominalPeriod);
+
+    // Whether a block has been added, so that there is a line.
+    bool Drawn() const { return drawn_; }
+    // The line's offset at `frame`.
+    double At(double frame) const;
+    double Drift() const { return drift_; }
+    // How far blocks scatter about the line (a robust standard deviation); 0 with few blocks.
+    double Spread() const { return spread_; }
+
+    std::size_t Count() const;
+    // The i-th latest block, 0 the newest.
+    const Block& Latest(std::size_t i) const;
+    // The mean of the latest blocks but the `skip` newest, each carried along the drift to
+    // `frame`.
+    double MeanAt(double frame, std::size_t skip) const;
+
+    // Every block moves by `step`: the drift learnt so far stays, only the offset changes.
+    void Shift(double step);
+    // A new block, or one that takes the newest one's place; the line is drawn again.
+    void Add(const Block& block);
+    void ReplaceNewest(const Block& block);
+
+private:
+    Block& LatestSlot(std::size_t i);
+    void Draw();
+
+    double frequency_;
+    double nominalPeriod_;
+    std::array<Block, clock::kBlocks> blocks_{};
+    std::size_t total_ = 0; // blocks ever added
+    std::array<double, clock::kBlocks*(clock::kBlocks - 1) / 2> slopes_{};
+    std::array<double, clock::kBlocks> residuals_{};
+    double drift_ = 0.0;
+    Block point_{}; // a point of the line: at the newest block
+    bool drawn_ = false;
+    double spread_ = 0.0;
+};
+
+} // namespace tambrix
