@@ -10,6 +10,9 @@
 //   bench_beat_timing [--seconds S] [--settle S] [--rate R] [--pulse-log FILE] [--latency-ms L]
 //                     [--buffer FRAMES] [--exact-only 1] [--dump FILE]
 
+#include "audio/SoundServiceProbe.h"
+#include "beats/BeatOutput.h"
+#include "beats/EmbeddedClick.h"
 #include "bench/PulseLog.h"
 #include "bench/RecordingOnsets.h"
 #include "bench/Statistics.h"
@@ -17,10 +20,7 @@
 #include "engine/MetronomeState.h"
 #include "engine/RunHooks.h"
 #include "engine/Tempo.h"
-#include "audio/SoundServiceProbe.h"
 #include "platform/core/SteadyClock.h"
-#include "beats/BeatOutput.h"
-#include "beats/EmbeddedClick.h"
 
 #include <algorithm>
 #include <atomic>

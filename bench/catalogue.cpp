@@ -3,10 +3,10 @@
 //
 //   bench_catalogue [names=10000] [repeats=15]
 
+#include "beats/SoundCatalogue.h"
 #include "bench/Statistics.h"
 #include "engine/MetronomeState.h"
 #include "platform/controls/QtText.h"
-#include "beats/SoundCatalogue.h"
 
 #include <QApplication>
 #include <QListWidget>

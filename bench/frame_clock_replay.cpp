@@ -7,9 +7,9 @@
 //   bench_frame_clock_replay <beat log> [--tempo T]... [--from S] [--seconds S]
 //                            [--latency-ms L]
 
+#include "audio/FrameClock.h"
 #include "bench/RecordingOnsets.h"
 #include "bench/Statistics.h"
-#include "audio/FrameClock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The embedded click's image and how one beat is sounded.
-#include "engine/MetronomeState.h"
 #include "beats/BeatOutput.h"
 #include "beats/EmbeddedClick.h"
+#include "engine/MetronomeState.h"
 #include "tests/support/RecordingSound.h"
 
 #include <cstdlib>

@@ -4,13 +4,13 @@
 // This level proves what the whole window leaves behind (texts, focus, Wav.dat); the spinner's
 // first write is proved on its own in controls_test and in the showing order in layout_test, the
 // beat-exact end of a run in beat_loop_test, and the program's own end in program_e2e.
+#include "beats/EmbeddedClick.h"
+#include "beats/SoundCatalogue.h"
 #include "engine/MetronomeState.h"
 #include "engine/Tempo.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Locale.h"
 #include "platform/controls/TerminationSignals.h"
-#include "beats/EmbeddedClick.h"
-#include "beats/SoundCatalogue.h"
 #include "tests/support/ErrorBoxes.h"
 #include "tests/support/Unprivileged.h"
 #include "tests/support/WindowFixture.h"

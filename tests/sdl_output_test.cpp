@@ -1,14 +1,14 @@
 // The real SDL2 output path: a Start with the real beat loop writes the click's samples through
 // SDL's disk driver; without a device every call still returns.
+#include "audio/SoundServiceProbe.h"
+#include "beats/BeatOutput.h"
+#include "beats/EmbeddedClick.h"
 #include "engine/BeatLoop.h"
 #include "engine/MetronomeState.h"
 #include "engine/RunHooks.h"
 #include "engine/Tempo.h"
-#include "audio/SoundServiceProbe.h"
 #include "platform/controls/QtEventPump.h"
 #include "platform/core/SteadyClock.h"
-#include "beats/BeatOutput.h"
-#include "beats/EmbeddedClick.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <algorithm>

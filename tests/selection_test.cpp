@@ -1,10 +1,10 @@
 // Choosing the beat sound in the real window: what start-up restores from Wav.dat, a click in the
 // sound list, the Test button, and both during a run on the virtual clock.
-#include "engine/MetronomeState.h"
 #include "audio/WavFile.h"
-#include "settings/SettingsFile.h"
 #include "beats/BeatOutput.h"
 #include "beats/SoundCatalogue.h"
+#include "engine/MetronomeState.h"
+#include "settings/SettingsFile.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QTest>

@@ -1,9 +1,9 @@
 // The sound catalogue: the list's entries from the sound folder, and the shipped sounds. Choosing
 // a sound in the window is tested in selection_test.
-#include "engine/MetronomeState.h"
 #include "audio/WavFile.h"
-#include "platform/core/FolderSearch.h"
 #include "beats/SoundCatalogue.h"
+#include "engine/MetronomeState.h"
+#include "platform/core/FolderSearch.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 #include "audio/SoundConversion.h"
 #include "audio/SoundServiceProbe.h"
 #include "audio/WavFile.h"
+#include "beats/EmbeddedClick.h"
 #include "platform/core/SteadyClock.h"
 #include "resources/RiffBytes.h"
-#include "beats/EmbeddedClick.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <cmath>

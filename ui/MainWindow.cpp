@@ -1,13 +1,13 @@
 #include "ui/MainWindow.h"
 
+#include "beats/BeatOutput.h"
+#include "beats/EmbeddedClick.h"
+#include "beats/SoundCatalogue.h"
 #include "engine/Tempo.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Locale.h"
 #include "platform/core/ProgramDir.h"
 #include "resources/tambrix_icon.xpm"
-#include "beats/BeatOutput.h"
-#include "beats/EmbeddedClick.h"
-#include "beats/SoundCatalogue.h"
 
 #include <QApplication>
 #include <QEvent>
