@@ -101,9 +101,12 @@ polkit.addRule(function(action, subject) {
         return polkit.Result.YES;
 });
 RULE
-    if ! [ -S /run/dbus/system_bus_socket ]; then
+    # A socket can outlive its bus (a bus that was ended leaves it): only a bus that answers counts.
+    if ! dbus-send --system --print-reply --dest=org.freedesktop.DBus / \
+        org.freedesktop.DBus.GetId >/dev/null 2>&1; then
         mkdir -p /run/dbus
-        rm -f /run/dbus/pid # left by a bus that ended; the bus refuses to start beside it
+        # Left by a bus that ended; the bus refuses to start beside them.
+        rm -f /run/dbus/pid /run/dbus/system_bus_socket
         dbus-daemon --system --fork || { echo "could not start the system bus" >&2; return 1; }
     fi
     if ! rtkit_running; then

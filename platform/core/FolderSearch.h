@@ -6,10 +6,10 @@
 
 namespace tambrix {
 
-// The folder search that the program was written against hands out a folder's names in the order
-// its file system keeps them: name order, letter case ignored. Here, on any file system, the
-// search gives that order itself, so the list of a folder is the same on every disk (a directory
-// of ext4 or tmpfs would give its own hash or creation order).
+// A folder's names come in name order, letter case ignored: the order a case-insensitive file
+// system keeps them in, and the one a user expects of the sound list. The search gives that order
+// itself, so the list of a folder is the same on every disk (a directory of ext4 or tmpfs would
+// give its own hash or creation order).
 //
 // The order, byte by byte: the letters a-z count as A-Z (the file system compares upper-cased
 // names, so '[', '\', ']', '^', '_' and '`' come after the letters, and '.' and the digits before
