@@ -69,9 +69,6 @@ source "$root/tests/e2e/ordinary_user.sh"
 # shellcheck source=load.sh
 source "$root/bench/load.sh"
 
-# "Alapértelmezett" (the embedded click) in Windows-1250, as Wav.dat holds it.
-readonly DEFAULT_NAME='\x41\x6c\x61\x70\xe9\x72\x74\x65\x6c\x6d\x65\x7a\x65\x74\x74'
-
 stop_all() {
     stop_pulse_sink
     stop_load

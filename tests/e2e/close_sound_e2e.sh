@@ -29,10 +29,7 @@ extra_cleanup=stop_pulse_sink
 open_work_folder
 # The program and its sound server run as an ordinary user, as on a desktop.
 use_ordinary_user "$work" || { echo "FAIL: no ordinary user to run the program as"; exit 1; }
-if ! start_xvfb; then
-    echo "SKIP: no virtual X display could be started (Xvfb), so the window cannot be shown"
-    exit 77
-fi
+start_xvfb_or_skip
 start_pulse_sink "$work" || { echo "FAIL: no PulseAudio server"; exit 1; }
 start_sink_recorder "$work/recording.raw" || { echo "FAIL: the sink cannot be recorded"; exit 1; }
 export SDL_AUDIODRIVER=pulseaudio LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run"

@@ -20,10 +20,7 @@ require_tools xdotool cmp truncate mkfifo
 
 open_work_folder
 
-if ! start_xvfb; then
-    echo "SKIP: no virtual X display could be started (Xvfb), so the window cannot be shown"
-    exit 77
-fi
+start_xvfb_or_skip
 
 export SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
 

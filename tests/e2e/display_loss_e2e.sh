@@ -21,9 +21,6 @@ require_tools xdotool cmp od
 open_work_folder
 export SDL_AUDIODRIVER=dummy LC_ALL=hu_HU.UTF-8 LANG=hu_HU.UTF-8 QT_QPA_PLATFORM=xcb
 
-# "PC hangszóró" in Windows-1250.
-readonly SPEAKER_NAME='\x50\x43\x20\x68\x61\x6e\x67\x73\x7a\xf3\x72\xf3'
-
 failures=0
 case_name=""
 folder=""
@@ -42,10 +39,7 @@ start_case() {
     case_name="$1"
     folder="$work/$case_name"
     make_program_folder "$binary" "$folder" "$hangok"
-    if ! start_xvfb; then
-        echo "SKIP: no virtual X display could be started (Xvfb), so the window cannot be shown"
-        exit 77
-    fi
+    start_xvfb_or_skip
     launch_program "$folder/tambrix" "$folder/out.log" || { why="$launch_error"; return 1; }
     click_at 60 112
     sleep 0.3

@@ -22,14 +22,9 @@ source "$here/window_input.sh"
 require_tools xdotool cmp od
 
 open_work_folder
-if ! start_xvfb; then
-    echo "SKIP: no virtual X display could be started (Xvfb), so the window cannot be shown"
-    exit 77
-fi
+start_xvfb_or_skip
 export SDL_AUDIODRIVER=dummy LC_ALL=hu_HU.UTF-8 LANG=hu_HU.UTF-8 QT_QPA_PLATFORM=xcb
 
-# "Alapértelmezett" in Windows-1250.
-readonly DEFAULT_NAME='\x41\x6c\x61\x70\xe9\x72\x74\x65\x6c\x6d\x65\x7a\x65\x74\x74'
 # Eight levels at 0.15 s a beat take 1.2 s; the rest is room for a loaded machine. A hundred
 # levels would take 15 s.
 readonly LONGEST_END_MS=8000

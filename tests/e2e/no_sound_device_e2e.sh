@@ -17,10 +17,7 @@ require_tools xdotool
 
 open_work_folder
 
-if ! start_xvfb; then
-    echo "SKIP: no virtual X display could be started (Xvfb), so the window cannot be shown"
-    exit 77
-fi
+start_xvfb_or_skip
 
 unset SDL_AUDIODRIVER AUDIODEV
 mkdir -m 700 "$work/runtime"

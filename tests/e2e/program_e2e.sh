@@ -29,16 +29,9 @@ require_tools xdotool cmp od
 
 open_work_folder
 
-if ! start_xvfb; then
-    echo "SKIP: no virtual X display could be started (Xvfb), so the window cannot be shown"
-    exit 77
-fi
+start_xvfb_or_skip
 
 export SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
-
-# "Alapértelmezett" and "PC hangszóró" in Windows-1250.
-readonly DEFAULT_NAME='\x41\x6c\x61\x70\xe9\x72\x74\x65\x6c\x6d\x65\x7a\x65\x74\x74'
-readonly SPEAKER_NAME='\x50\x43\x20\x68\x61\x6e\x67\x73\x7a\xf3\x72\xf3'
 
 case_name=""
 why=""

@@ -30,10 +30,7 @@ fail() {
     exit 1
 }
 
-if ! start_xvfb; then
-    echo "SKIP: no virtual X display could be started (Xvfb), so the window cannot be shown"
-    exit 77
-fi
+start_xvfb_or_skip
 if ! start_pulse_sink "$work"; then
     echo "SKIP: no PulseAudio server could be started"
     exit 77

@@ -18,10 +18,7 @@ source "$here/xvfb.sh"
 require_tools xdotool xwininfo cmp od
 
 open_work_folder
-if ! start_xvfb; then
-    echo "SKIP: no virtual X display could be started (Xvfb), so the window cannot be shown"
-    exit 77
-fi
+start_xvfb_or_skip
 export SDL_AUDIODRIVER=dummy LC_ALL=hu_HU.UTF-8 LANG=hu_HU.UTF-8 QT_QPA_PLATFORM=xcb
 
 folder="$work/read-only"

@@ -19,10 +19,7 @@ require_tools xdotool convert import
 
 open_work_folder
 
-if ! start_xvfb; then
-    echo "SKIP: no virtual X display could be started (Xvfb), so the window cannot be shown"
-    exit 77
-fi
+start_xvfb_or_skip
 
 # The program runs from a folder of its own, so its files stay there.
 make_program_folder "$binary" "$work/program"

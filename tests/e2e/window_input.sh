@@ -2,6 +2,11 @@
 # benchmarks): the controls' places in the window and the ways to work them. The caller sets
 # window to the main window's id.
 
+# The list's two fixed entries, "Alapértelmezett" and "PC hangszóró", as Wav.dat holds them
+# (Windows-1250), for printf.
+readonly DEFAULT_NAME='\x41\x6c\x61\x70\xe9\x72\x74\x65\x6c\x6d\x65\x7a\x65\x74\x74'
+readonly SPEAKER_NAME='\x50\x43\x20\x68\x61\x6e\x67\x73\x7a\xf3\x72\xf3'
+
 # Client coordinates of the buttons' centres.
 readonly START_X=366 START_Y=126 STOP_X=366 STOP_Y=166 EXIT_X=366 EXIT_Y=206 TEST_X=366 TEST_Y=54
 # The right end of the tempo field's text area: a click there puts the caret after the text.

@@ -65,6 +65,14 @@ start_xvfb() {
     return 1
 }
 
+# For a test script: a display, or the script ends as skipped (exit 77), the one case a test may
+# be skipped for.
+start_xvfb_or_skip() {
+    start_xvfb && return 0
+    echo "SKIP: no virtual X display could be started (Xvfb), so the window cannot be shown"
+    exit 77
+}
+
 make_program_folder() {
     local binary="$1" folder="$2" hangok="${3:-}"
     mkdir -p "$folder"
