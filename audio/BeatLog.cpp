@@ -37,7 +37,7 @@ void BeatLog::OnSubmit(std::int64_t reading) {
 }
 
 void BeatLog::OnPriority(const ThreadPriority& priority) {
-    priority_ = priority.Describe(); // once, on the first callback
+    priority_ = priority; // once, on the first callback
 }
 
 void BeatLog::OnCallback(std::int64_t entry, std::int64_t frame, int frames, double placed) {
@@ -55,7 +55,8 @@ void BeatLog::Write(const std::string& header, const Mixer::Stats& stats) const 
         return;
     }
     std::fprintf(file, "# tambrix beat log: counter readings in ns\n%s\n", header.c_str());
-    std::fprintf(file, "priority %s\n", priority_.c_str());
+    const std::string priority = priority_ ? priority_->Describe() : "unknown (no callback)";
+    std::fprintf(file, "priority %s\n", priority.c_str());
     std::fprintf(file, "poll-priority %s\n", pollPriority_.c_str());
     for (const std::int64_t reading : submits_)
         std::fprintf(file, "submit %lld\n", static_cast<long long>(reading));

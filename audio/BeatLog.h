@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,8 @@ private:
     std::vector<std::int64_t> submits_;
     std::vector<Callback> callbacks_;
     std::vector<Request> requests_;
-    std::string priority_ = "unknown (no callback)";
+    // Kept as it came, on the audio thread (no allocation there); put into words when written.
+    std::optional<ThreadPriority> priority_;
     std::string pollPriority_ = "unknown";
     std::uint64_t lostFromWindow_ = 0, lostFromAudio_ = 0;
 };
