@@ -83,7 +83,18 @@ make_program_folder() {
 }
 
 # The program runs from / so that it finds its files by its own folder, never by the current one.
+# A display that refused the program's connection (seen once under a loaded machine, with the
+# same display serving every other launch) says nothing of the program: it is launched once more,
+# and the log says so.
 launch_program() {
+    launch_program_once "$@" && return 0
+    grep -q "could not connect to display" "$2" 2>/dev/null || return 1
+    echo "note: the display refused the program's connection; launching it once more" >&2
+    sleep 0.5
+    launch_program_once "$@"
+}
+
+launch_program_once() {
     local executable="$1" log="$2" waited started=$SECONDS
     (cd / && exec "${as_user_prefix[@]}" "$executable") >"$log" 2>&1 &
     app_pid=$!
