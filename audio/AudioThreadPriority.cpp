@@ -1,7 +1,5 @@
 #include "audio/AudioThreadPriority.h"
 
-#include "audio/RealtimeKit.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <pthread.h>
@@ -68,16 +66,15 @@ std::string ThreadPriority::Describe() const {
 }
 
 ThreadPriority RaiseCurrentThreadPriority() {
-    // SDL may have raised its audio thread already (through RealtimeKit for an ordinary user).
+    // SDL has raised its audio thread as it started where it could (through RealtimeKit for an
+    // ordinary user); asking RealtimeKit again here would only repeat that, as a bus round trip
+    // inside the callback.
     if (Current().kind == ThreadPriority::Kind::RealTime)
         return Current();
     // Real time: up to the limit, or at the chosen priority with the privilege to exceed it.
     sched_param param{};
     param.sched_priority = RealTimePriorityAllowed();
     if (::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &param) == 0)
-        return Current();
-    // An ordinary user without a real-time limit: RealtimeKit, where it runs, lends it.
-    if (AskRealtimeKitForRealTime() && Current().kind == ThreadPriority::Kind::RealTime)
         return Current();
 
     // A raised nice level: as low as RLIMIT_NICE allows (its limit is 20 - the lowest nice).

@@ -20,9 +20,9 @@ struct ThreadPriority {
 int RealTimePriorityAllowed();
 
 // Raises the calling thread's priority as far as the system lets it: SCHED_FIFO where
-// RLIMIT_RTPRIO allows it (or with the privilege to exceed it), else real time lent by
-// RealtimeKit, else the lowest nice level that RLIMIT_NICE allows, else nothing. Returns what the
-// thread has afterwards.
+// RLIMIT_RTPRIO allows it (or with the privilege to exceed it), else the lowest nice level that
+// RLIMIT_NICE allows, else nothing. A thread already at real time (SDL's audio thread that
+// RealtimeKit raised as it started) is left as it is. Returns what the thread has afterwards.
 ThreadPriority RaiseCurrentThreadPriority();
 
 } // namespace tambrix

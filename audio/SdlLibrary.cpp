@@ -16,21 +16,20 @@ bool Load(SdlLibrary& sdl) {
     void* library = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr)
         return false;
-    const bool bound =
-        Bind(library, "SDL_InitSubSystem", sdl.InitSubSystem) &&
-        Bind(library, "SDL_QuitSubSystem", sdl.QuitSubSystem) &&
-        Bind(library, "SDL_OpenAudioDevice", sdl.OpenAudioDevice) &&
-        Bind(library, "SDL_PauseAudioDevice", sdl.PauseAudioDevice) &&
-        Bind(library, "SDL_CloseAudioDevice", sdl.CloseAudioDevice) &&
-        Bind(library, "SDL_GetAudioDeviceStatus", sdl.GetAudioDeviceStatus) &&
-        Bind(library, "SDL_PeepEvents", sdl.PeepEvents) &&
-        Bind(library, "SDL_RWFromConstMem", sdl.RWFromConstMem) &&
-        Bind(library, "SDL_LoadWAV_RW", sdl.LoadWAV_RW) &&
-        Bind(library, "SDL_FreeWAV", sdl.FreeWAV) && Bind(library, "SDL_SetHint", sdl.SetHint) &&
-        Bind(library, "SDL_GetCurrentAudioDriver", sdl.GetCurrentAudioDriver) &&
-        Bind(library, "SDL_LinuxSetThreadPriorityAndPolicy", sdl.LinuxSetThreadPriorityAndPolicy) &&
-        Bind(library, "SDL_CreateThread", sdl.CreateThread) &&
-        Bind(library, "SDL_WaitThread", sdl.WaitThread);
+    const bool bound = Bind(library, "SDL_InitSubSystem", sdl.InitSubSystem) &&
+                       Bind(library, "SDL_QuitSubSystem", sdl.QuitSubSystem) &&
+                       Bind(library, "SDL_OpenAudioDevice", sdl.OpenAudioDevice) &&
+                       Bind(library, "SDL_PauseAudioDevice", sdl.PauseAudioDevice) &&
+                       Bind(library, "SDL_CloseAudioDevice", sdl.CloseAudioDevice) &&
+                       Bind(library, "SDL_GetAudioDeviceStatus", sdl.GetAudioDeviceStatus) &&
+                       Bind(library, "SDL_PeepEvents", sdl.PeepEvents) &&
+                       Bind(library, "SDL_RWFromConstMem", sdl.RWFromConstMem) &&
+                       Bind(library, "SDL_LoadWAV_RW", sdl.LoadWAV_RW) &&
+                       Bind(library, "SDL_FreeWAV", sdl.FreeWAV) &&
+                       Bind(library, "SDL_SetHint", sdl.SetHint) &&
+                       Bind(library, "SDL_GetCurrentAudioDriver", sdl.GetCurrentAudioDriver) &&
+                       Bind(library, "SDL_CreateThread", sdl.CreateThread) &&
+                       Bind(library, "SDL_WaitThread", sdl.WaitThread);
     if (!bound)
         return false; // the library stays loaded: it is the process's for good either way
     sdl.SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tambrix");

@@ -25,7 +25,6 @@ struct SdlLibrary {
     decltype(&SDL_FreeWAV) FreeWAV;
     decltype(&SDL_SetHint) SetHint;
     decltype(&SDL_GetCurrentAudioDriver) GetCurrentAudioDriver;
-    decltype(&SDL_LinuxSetThreadPriorityAndPolicy) LinuxSetThreadPriorityAndPolicy;
     decltype(&SDL_CreateThread) CreateThread;
     decltype(&SDL_WaitThread) WaitThread;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace tambrix {
 
@@ -46,9 +47,9 @@ const MixerSound* SoundLibrary::ForImage(const std::uint8_t* image) {
     if (found == images_.end()) {
         std::unique_ptr<MixerSound> prepared;
         if (rate_ != 0)
-            if (const auto pcm = DecodeWavImage(image))
-                prepared = std::make_unique<MixerSound>(
-                    MixerSound{channels_, ToDeviceFormat(*pcm, rate_, channels_).samples});
+            if (auto pcm = DecodeWavImage(image))
+                prepared = std::make_unique<MixerSound>(MixerSound{
+                    channels_, ToDeviceFormat(std::move(*pcm), rate_, channels_).samples});
         if (!prepared)
             return &fallback_;
         found = images_.emplace(image, std::move(prepared)).first;
