@@ -19,9 +19,8 @@ inline constexpr int kDeepestRunNesting = 8;
 class RunNesting {
 public:
     // Runs the beat loop until a stop is requested. At the deepest nesting a Start runs no new
-    // level: the innermost run starts afresh (the tempo field's tempo, the stop request cleared,
-    // the readout emptied, the focus on Stop, no beat yet) and beats on from its coarse wait, as
-    // a run started by this press would, with one level less to end.
+    // level: the innermost run starts afresh (BeginRun) and beats on from its coarse wait, as a
+    // run started by this press would, with one level less to end.
     void Start(MetronomeState& state, const Seams& seams, RunHooks& hooks,
                const std::string& decimalSeparator);
 

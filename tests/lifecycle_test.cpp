@@ -389,7 +389,7 @@ TEST_F(Lifecycle, ACloseDuringARunEndsTheProgramAfterOneMoreBeat) {
         CountCloseQueries();
         // The log-off signals reach the window as the program wires them; the signal is
         // picked up by the run's own servicing of the window's events.
-        TerminationSignals termination([this] { Application::Guard([this] { form->Close(); }); });
+        TerminationSignals termination([this] { form->Close(); });
         pump.ServiceAlso([] { QCoreApplication::processEvents(); });
 
         std::size_t beatsAtQuery = 99;

@@ -29,8 +29,9 @@ void SaveAtExit() noexcept {
 } // namespace
 
 SaveOnDisplayLoss::SaveOnDisplayLoss(std::function<void()> save) {
-    // Registered once, as late as the program can: exit() runs its handlers in the reverse order
-    // of registration, so this one comes before the clean-up of what was set up earlier.
+    // Registered once, after everything main set up before it: exit() runs its handlers in the
+    // reverse order of registration, so this one comes before their clean-up. Statics first made
+    // later are gone by then, so `save` must not rely on them.
     static const bool registered = std::atexit(SaveAtExit) == 0;
     if (registered)
         armedSave = std::move(save);

@@ -31,12 +31,14 @@ std::uint32_t SteadyClock::TickCount() {
 void SteadyClock::SleepUntilCounter(std::int64_t reading) {
     // The kernel may otherwise defer a normal thread's wake-up by its default slack of 50 us, to
     // batch timers; the poll's last stretch is only a little longer than the least it can ask.
+    // The setting is the thread's, once, for all its timers; it matters where the poll runs
+    // without real-time priority (a real-time thread has no slack).
     thread_local const bool leastSlack = ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0) == 0;
     (void)leastSlack;
-    // steady_clock is CLOCK_MONOTONIC; an absolute deadline does not drift when a signal
-    // interrupts the sleep and it is taken up again.
     if (reading <= 0)
         return;
+    // steady_clock is CLOCK_MONOTONIC; an absolute deadline does not drift when a signal
+    // interrupts the sleep and it is taken up again.
     timespec deadline{};
     deadline.tv_sec = static_cast<time_t>(reading / 1'000'000'000);
     deadline.tv_nsec = static_cast<long>(reading % 1'000'000'000);
