@@ -49,7 +49,7 @@ declare -A share
 for tempo in 120 400; do
     folder="$work/tambrix-$tempo"
     make_program_folder "$binary" "$folder"
-    printf 'Alap\xe9rtelmezett\r\n%s\r\n' "$tempo" >"$folder/Wav.dat"
+    printf "${DEFAULT_NAME}\r\n%s\r\n" "$tempo" >"$folder/Wav.dat"
     hand_to_user "$folder"
     launch_program "$folder/tambrix" "$folder/out.log" || { echo "cpu_usage: $launch_error" >&2; exit 1; }
     sleep 2

@@ -19,6 +19,7 @@
 
 load_pids=()
 readonly RTKIT_PID_FILE=/run/tambrix-bench-rtkit.pid
+readonly RTKIT_POLKIT_RULE=/etc/polkit-1/rules.d/50-tambrix-bench-rtkit.rules
 session_bus_pid=""
 
 start_busy_load() {
@@ -74,7 +75,7 @@ stop_rtkit() {
     rtkit_running || return 0
     [ -s "$RTKIT_PID_FILE" ] || return 1
     kill "$(cat "$RTKIT_PID_FILE")" 2>/dev/null || true
-    rm -f "$RTKIT_PID_FILE"
+    rm -f "$RTKIT_PID_FILE" "$RTKIT_POLKIT_RULE"
     local waited
     for waited in $(seq 50); do
         rtkit_running || return 0
@@ -93,7 +94,7 @@ start_rtkit() {
             >/dev/null 2>&1 || { echo "could not install rtkit" >&2; return 1; }
     fi
     mkdir -p /etc/polkit-1/rules.d
-    cat >/etc/polkit-1/rules.d/50-tambrix-bench-rtkit.rules <<RULE
+    cat >"$RTKIT_POLKIT_RULE" <<RULE
 // Written by Tambrix's timing benchmark: its ordinary user stands for a user at an active
 // desktop session, whom RealtimeKit's own policy grants real-time priority.
 polkit.addRule(function(action, subject) {

@@ -184,7 +184,7 @@ std::string ReplacementTarget(const std::string& path) {
         ThrowInOutError(errno, FileStep::Create); // e.g. a loop of links: nothing to replace
     }
     if (!S_ISREG(info.st_mode))
-        ThrowInOutError(EACCES, FileStep::Create);
+        ThrowInOutError(IoError::AccessDenied);
     struct stat link;
     if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
         return path;
@@ -255,7 +255,7 @@ void ReadSettingsFile(SettingsView& view, MetronomeState& state) {
     if (::fstat(file.Get(), &info) != 0)
         ThrowInOutError(errno, FileStep::Open);
     if (!S_ISREG(info.st_mode)) // replaced by something else since the test above
-        ThrowInOutError(EACCES, FileStep::Open);
+        ThrowInOutError(IoError::AccessDenied);
 
     const int fd = file.Get();
     SettingsLineReader reader(

@@ -41,7 +41,7 @@ start_case() {
     make_program_folder "$binary" "$folder" "$hangok"
     start_xvfb_or_skip
     launch_program "$folder/tambrix" "$folder/out.log" || { why="$launch_error"; return 1; }
-    click_at 60 112
+    click_at "$SPEAKER_ENTRY_X" "$SPEAKER_ENTRY_Y"
     sleep 0.3
     type_tempo "$2"
 }
@@ -53,10 +53,7 @@ take_display_away() {
     stop_xvfb
     wait_for_end 10 || { why="the program did not end within 10 s of the display going away"; return 1; }
     took=$((($(date +%s%N) - sent) / 1000000))
-    printf "$1" >"$folder/expected.dat"
-    [ -f "$folder/Wav.dat" ] || { why="no Wav.dat was written (status $status)"; return 1; }
-    cmp -s "$folder/expected.dat" "$folder/Wav.dat" ||
-        { why="Wav.dat holds$(od -An -tx1 "$folder/Wav.dat"), expected$(od -An -tx1 "$folder/expected.dat")"; return 1; }
+    expect_file "$1" || { why="$why (status $status)"; return 1; }
     grep -q "X11 connection broke" "$folder/out.log" ||
         { why="the program ended (status $status) without Qt's report of the lost display"; return 1; }
     echo "ok [$case_name]: the program ended $took ms after the display (status $status) and Wav.dat holds the sound and the tempo"

@@ -56,8 +56,6 @@ took=$((($(date +%s%N) - sent) / 1000000))
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 [ "$took" -le "$LONGEST_END_MS" ] ||
     fail "Stop and Exit took $took ms to end the runs: more levels nested than the bound allows"
-printf "${DEFAULT_NAME}\r\n400\r\n" >"$folder/expected.dat"
-cmp -s "$folder/expected.dat" "$folder/Wav.dat" ||
-    fail "Wav.dat holds$(od -An -tx1 "$folder/Wav.dat" 2>/dev/null), expected$(od -An -tx1 "$folder/expected.dat")"
+expect_file "${DEFAULT_NAME}\r\n400\r\n" || fail "$why"
 echo "ok: 5 s of Alt+S autorepeat; Stop and Exit ended the program in $took ms with Wav.dat written"
 echo "PASS"

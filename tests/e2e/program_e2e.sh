@@ -63,20 +63,6 @@ launch() {
     launch_program "$folder/tambrix" "$folder/out.log" || { why="$launch_error"; return 1; }
 }
 
-# Wav.dat in the program folder must hold exactly the bytes printf makes of $1; else why says
-# what it holds.
-expect_file() {
-    printf "$1" >"$folder/expected.dat"
-    if [ ! -f "$folder/Wav.dat" ]; then
-        why="no Wav.dat was written"
-        return 1
-    fi
-    if ! cmp -s "$folder/expected.dat" "$folder/Wav.dat"; then
-        why="Wav.dat holds$(od -An -tx1 "$folder/Wav.dat"), expected$(od -An -tx1 "$folder/expected.dat")"
-        return 1
-    fi
-}
-
 # The program ends within 10 s with status 0; else why says what happened.
 expect_clean_end() {
     wait_for_end 10 || { why="the program did not end"; return 1; }
@@ -125,7 +111,7 @@ case_list_and_close_box() {
     [ -n "$close_window" ] || return 0
     new_folder close-box with-sounds
     launch || { fail "$why"; return 1; }
-    click_at 60 112
+    click_at "$SPEAKER_ENTRY_X" "$SPEAKER_ENTRY_Y"
     sleep 0.3
     "$close_window" "$window" || { fail "the window takes no close request"; return 1; }
     expect_clean_end || { fail "$why"; return 1; }

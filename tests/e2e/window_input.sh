@@ -15,6 +15,8 @@ readonly TEMPO_X=212 TEMPO_Y=124
 readonly READOUT_X=174 READOUT_Y=150
 # The spinner's upper arrow, and a point inside the sound list.
 readonly SPIN_UP_X=229 SPIN_UP_Y=116 LIST_X=60 LIST_Y=60
+# The list's last entry, "PC hangszóró", with the shipped sounds listed above it.
+readonly SPEAKER_ENTRY_X=60 SPEAKER_ENTRY_Y=112
 
 click_at() {
     xdotool mousemove --window "$window" "$1" "$2" click 1

@@ -73,6 +73,20 @@ start_xvfb_or_skip() {
     exit 77
 }
 
+# Wav.dat in the program folder ($folder) must hold exactly the bytes printf makes of $1; else why says
+# what it holds.
+expect_file() {
+    printf "$1" >"$folder/expected.dat"
+    if [ ! -f "$folder/Wav.dat" ]; then
+        why="no Wav.dat was written"
+        return 1
+    fi
+    if ! cmp -s "$folder/expected.dat" "$folder/Wav.dat"; then
+        why="Wav.dat holds$(od -An -tx1 "$folder/Wav.dat"), expected$(od -An -tx1 "$folder/expected.dat")"
+        return 1
+    fi
+}
+
 make_program_folder() {
     local binary="$1" folder="$2" hangok="${3:-}"
     mkdir -p "$folder"
