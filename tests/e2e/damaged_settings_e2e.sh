@@ -49,11 +49,6 @@ peak_mib() {
     awk '/^VmHWM:/ { print int($2 / 1024) }' "/proc/$app_pid/status"
 }
 
-# A visible window of the program other than the main window: the error box.
-error_box() {
-    xdotool search --onlyvisible --pid "$app_pid" --name . 2>/dev/null | grep -vx "$window" | head -n 1
-}
-
 case_huge_file() {
     new_folder huge-file
     truncate -s 64M "$folder/Wav.dat"
@@ -78,21 +73,11 @@ case_link_to_pipe() {
     ln -s pipe "$folder/Wav.dat"
     launch || return 1
     click_at "$EXIT_X" "$EXIT_Y"
-    local box="" waited
-    for waited in $(seq 50); do
-        box=$(error_box)
-        [ -n "$box" ] && break
-        sleep 0.1
-    done
-    [ -n "$box" ] || { fail "no error box after Exit with Wav.dat linked to a pipe"; return 1; }
+    wait_for_error_boxes 1 || { fail "no error box after Exit with Wav.dat linked to a pipe"; return 1; }
     kill -0 "$app_pid" 2>/dev/null || { fail "the program ended although Wav.dat could not be written"; return 1; }
     [ -p "$folder/pipe" ] && [ -L "$folder/Wav.dat" ] || { fail "the pipe or the link was replaced"; return 1; }
-    xdotool mousemove --window "$box" 20 20
-    xdotool key --clearmodifiers Return
-    for waited in $(seq 50); do
-        [ -z "$(error_box)" ] && break
-        sleep 0.1
-    done
+    dismiss_error_box "$(error_boxes)"
+    wait_for_error_boxes 0
     rm "$folder/Wav.dat"
     click_at "$EXIT_X" "$EXIT_Y"
     wait_for_end 10 || { fail "the program did not end at the second Exit"; return 1; }

@@ -192,11 +192,6 @@ case_sigterm_during_run() {
     echo "ok [$case_name]: SIGTERM during a run wrote Wav.dat and ended the program in $took ms"
 }
 
-# A visible window of the program other than the main window: the error box.
-error_box() {
-    xdotool search --onlyvisible --pid "$app_pid" --name . 2>/dev/null | grep -vx "$window" | head -n 1
-}
-
 # Seeded with LF line ends, which read like CR LF: a file with CR LF afterwards was written anew.
 case_read_only_file() {
     local shown=""
@@ -205,22 +200,11 @@ case_read_only_file() {
     chmod a-w "$folder/Wav.dat"
     launch || { fail "$why"; return 1; }
     click_at "$EXIT_X" "$EXIT_Y"
-    local box="" waited
-    for waited in $(seq 50); do
-        box=$(error_box)
-        [ -n "$box" ] && break
-        sleep 0.1
-    done
-    [ -n "$box" ] || { fail "no error box after Exit with a read-only Wav.dat"; return 1; }
+    wait_for_error_boxes 1 || { fail "no error box after Exit with a read-only Wav.dat"; return 1; }
     kill -0 "$app_pid" 2>/dev/null || { fail "the program ended although Wav.dat could not be written"; return 1; }
     # OK closes the box; the main window stays.
-    xdotool mousemove --window "$box" 20 20
-    xdotool key --clearmodifiers Return
-    for waited in $(seq 50); do
-        [ -z "$(error_box)" ] && break
-        sleep 0.1
-    done
-    [ -z "$(error_box)" ] || { fail "the error box did not close on Enter"; return 1; }
+    dismiss_error_box "$(error_boxes)"
+    wait_for_error_boxes 0 || { fail "the error box did not close on Enter"; return 1; }
     xdotool search --onlyvisible --pid "$app_pid" --name '^Tambrix ' >/dev/null ||
         { fail "the main window went away after the failed close"; return 1; }
     expect_file "${SPEAKER_NAME}\n200\n" || { fail "the failed close changed Wav.dat: $why"; return 1; }

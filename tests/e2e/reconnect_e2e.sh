@@ -100,8 +100,7 @@ record new-run eval 'click_at "$START_X" "$START_Y"; sleep 2.3; click_at "$STOP_
 [ "$beats" -ge 3 ] || fail "a new run after the restart was not heard ($beats beats)"
 echo "a new run after the restart: $beats beats heard"
 
-others=$(xdotool search --onlyvisible --pid "$app_pid" --name . 2>/dev/null | grep -vxc "$window" || true)
-[ "$others" -eq 0 ] || fail "a window other than the main window is open (an error box?)"
+[ -z "$(error_boxes)" ] || fail "a window other than the main window is open (an error box?)"
 
 # The audio subsystem started again, yet a log-off (SIGTERM) still closes the window: the
 # settings are written and the program ends.

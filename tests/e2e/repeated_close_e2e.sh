@@ -14,6 +14,8 @@ binary="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=xvfb.sh
 source "$here/xvfb.sh"
+# shellcheck source=window_input.sh
+source "$here/window_input.sh"
 
 require_tools xdotool xwininfo cmp od
 
@@ -29,51 +31,33 @@ fail() {
     exit 1
 }
 
-# The program's visible windows other than the main window, one id a line.
-boxes() {
-    xdotool search --onlyvisible --pid "$app_pid" --name . 2>/dev/null | grep -vx "$window"
-}
-box_count() { boxes | grep -c . ; }
-
-# Waits up to 5 s for $1 boxes.
-wait_for_boxes() {
-    local waited
-    for waited in $(seq 50); do
-        [ "$(box_count)" -eq "$1" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 make_program_folder "$binary" "$folder"
 printf 'Fablokk.wav\r\n120\r\n' >"$folder/Wav.dat"
 chmod a-w "$folder/Wav.dat"
 launch_program "$folder/tambrix" "$folder/out.log" || fail "$launch_error"
 
 kill -TERM "$app_pid"
-wait_for_boxes 1 || fail "no error box after SIGTERM with a read-only Wav.dat"
-box=$(boxes)
+wait_for_error_boxes 1 || fail "no error box after SIGTERM with a read-only Wav.dat"
+box=$(error_boxes)
 xwininfo -id "$box" | grep -qi 'Window id: .* "tambrix"' || fail "the box is not the program's error box: $(xwininfo -id "$box" | head -n 2)"
 for signal in TERM INT HUP TERM; do
     sleep 0.4
     kill "-$signal" "$app_pid"
 done
 sleep 1
-count=$(box_count)
+count=$(error_boxes | grep -c .)
 [ "$count" -eq 1 ] || fail "5 close requests showed $count error boxes"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended although Wav.dat could not be written"
 
 # OK closes the box; the window stays, and the next request runs the close query again.
-xdotool mousemove --window "$box" 20 20
-xdotool key --clearmodifiers Return
-wait_for_boxes 0 || fail "the error box did not close on Enter"
+dismiss_error_box "$box"
+wait_for_error_boxes 0 || fail "the error box did not close on Enter"
 xdotool search --onlyvisible --pid "$app_pid" --name '^Tambrix ' >/dev/null ||
     fail "the main window went away after the failed close"
 kill -HUP "$app_pid"
-wait_for_boxes 1 || fail "a request after the box was closed showed no box"
-xdotool mousemove --window "$(boxes)" 20 20
-xdotool key --clearmodifiers Return
-wait_for_boxes 0 || fail "the second error box did not close on Enter"
+wait_for_error_boxes 1 || fail "a request after the box was closed showed no box"
+dismiss_error_box "$(error_boxes)"
+wait_for_error_boxes 0 || fail "the second error box did not close on Enter"
 
 chmod u+w "$folder/Wav.dat"
 kill -TERM "$app_pid"

@@ -40,3 +40,24 @@ type_tempo() {
         sleep 0.2
     done
 }
+
+# The program's visible windows other than the main window (its error boxes), one id a line.
+error_boxes() {
+    xdotool search --onlyvisible --pid "$app_pid" --name . 2>/dev/null | grep -vx "$window"
+}
+
+# Waits up to 5 s until the program shows exactly $1 error boxes.
+wait_for_error_boxes() {
+    local waited
+    for waited in $(seq 50); do
+        [ "$(error_boxes | grep -c .)" -eq "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Closes the error box $1 with Enter on its OK button, as a user would.
+dismiss_error_box() {
+    xdotool mousemove --window "$1" 20 20
+    xdotool key --clearmodifiers Return
+}
