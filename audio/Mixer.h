@@ -59,6 +59,15 @@ public:
         std::uint64_t dropped = 0; // requests lost to a full ring or queue
         std::uint64_t moves = 0;   // the stream moved (the device ran dry) and the placement jumped
         std::uint64_t placed = 0;
+
+        Stats& operator+=(const Stats& other) {
+            callbacks += other.callbacks;
+            passed += other.passed;
+            dropped += other.dropped;
+            moves += other.moves;
+            placed += other.placed;
+            return *this;
+        }
     };
 
     // Watches the mixer from the audio thread (the beat log); must not block or allocate.

@@ -19,7 +19,8 @@ OutputDevice::~OutputDevice() {
         Close(std::move(opening_->opened));
     }
     // Before audio_ quits. Every audio thread has ended then, so the counts are final.
-    const Mixer::Stats counts = Close(std::move(output_));
+    Mixer::Stats counts = Close(std::move(output_));
+    counts += earlierCounts_;
     if (log_)
         log_->Write("device " + std::to_string(rate_) + " Hz, " + std::to_string(channels_) +
                         " channels, " + std::to_string(bufferFrames_) +
@@ -40,9 +41,28 @@ bool OutputDevice::Maintain() {
         return TakeOverOpened();
     if (output_ && Lost(*output_))
         Start(std::move(output_), attemptDue);
-    else if (!output_ && attemptDue)
+    else if (!output_ && attemptDue && !resting_)
         Start(nullptr, true);
     return false;
+}
+
+void OutputDevice::Rest() {
+    if (!output_ || opening_)
+        return;
+    resting_ = true;
+    Start(std::move(output_), false);
+}
+
+void OutputDevice::Wake() {
+    if (!resting_)
+        return;
+    resting_ = false;
+    waking_ = true;
+    // The rest's closing has long ended in practice; if not, Maintain opens once it has.
+    if (opening_ && opening_->done.load(std::memory_order_acquire))
+        Finish();
+    if (!opening_ && !output_)
+        Start(nullptr, true);
 }
 
 bool OutputDevice::TakeOverOpened() {
@@ -83,7 +103,7 @@ void OutputDevice::Run(Attempt& attempt) {
 }
 
 void OutputDevice::RunOnSdlThread(Attempt& attempt) {
-    Close(std::move(attempt.lost));
+    attempt.lostCounts = Close(std::move(attempt.lost));
     if (attempt.open && audio_.StartAnew())
         if ((attempt.opened = audio_.OpenDefault(clock_, options_))) {
             AudioOutput& output = *attempt.opened;
@@ -97,10 +117,13 @@ void OutputDevice::RunOnSdlThread(Attempt& attempt) {
 
 bool OutputDevice::Finish() {
     opening_->thread.join();
-    if (opening_->open)
+    if (opening_->open) {
         lastAttempt_ = clock_.Counter();
+        waking_ = false;
+    }
     std::unique_ptr<AudioOutput> opened = std::move(opening_->opened);
     const std::int64_t startedAt = opening_->startedAt;
+    earlierCounts_ += opening_->lostCounts;
     opening_.reset();
     if (!opened)
         return false;

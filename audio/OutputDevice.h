@@ -19,6 +19,10 @@ class BeatLog;
 struct DeviceOptions : OutputRequest {
     bool exactPlacement = true;
     double reopenSeconds = 1.0; // between two attempts to open a lost or missing device
+    // Nothing asked for and no user about for this long: the device rests (is closed) until it
+    // is woken. An open stream wakes its audio thread many times a second, silent or not.
+    // Zero or less: it never rests.
+    double restSeconds = 30.0;
 };
 
 // The output device in use, and opening one on a thread of its own: at start-up, so that the
@@ -45,6 +49,15 @@ public:
     bool TakeOverOpened();
     // Waits for an opening under way to end; true when its device was taken over.
     bool AwaitOpening();
+
+    // Closes the device in use on a thread of its own and opens none until Wake. Nothing that
+    // was asked for may be left to play (the mixer is Quiet).
+    void Rest();
+    // Ends a rest: a device opens again on a thread of its own. Cheap when not resting.
+    void Wake();
+    bool Resting() const { return resting_; }
+    // Whether a device is opening because of Wake (and has not been taken over yet).
+    bool Waking() const { return waking_; }
 
     // The mixer of the device in use; null without one.
     Mixer* InUse() { return output_ ? output_->mixer.get() : nullptr; }
@@ -75,6 +88,7 @@ private:
         std::atomic<bool> done{false};
         bool open = false;
         std::unique_ptr<AudioOutput> lost;
+        Mixer::Stats lostCounts; // what the lost device's mixer counted
         std::unique_ptr<AudioOutput> opened;
         std::int64_t startedAt = 0; // counter reading as the opened device started
     };
@@ -93,6 +107,9 @@ private:
     std::unique_ptr<Attempt> opening_;
     std::int64_t lastAttempt_ = 0; // counter reading as the last attempt to open ended
     std::int64_t startedAt_ = 0;   // counter reading as the device in use started
+    Mixer::Stats earlierCounts_;   // what the devices before the one in use counted
+    bool resting_ = false;
+    bool waking_ = false;
     int rate_ = 0;
     int channels_ = 0;
     int bufferFrames_ = 0;

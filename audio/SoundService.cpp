@@ -2,14 +2,20 @@
 
 #include "audio/BeatLog.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace tambrix {
 
 SoundService::SoundService(Clock& clock, const SoundServiceOptions& options)
     : clock_(clock), library_(options.cacheBytes),
-      device_(clock, options, BeatLog::FromEnvironment()) {}
+      device_(clock, options, BeatLog::FromEnvironment()),
+      restAfter_(options.restSeconds > 0
+                     ? std::int64_t(options.restSeconds * double(clock.CounterFrequency()))
+                     : 0),
+      lastActive_(clock.Counter()) {}
 
 std::unique_ptr<SoundService> SoundService::Open(Clock& clock, const SoundServiceOptions& options) {
     std::unique_ptr<SoundService> service(new SoundService(clock, options));
@@ -20,11 +26,60 @@ std::unique_ptr<SoundService> SoundService::Open(Clock& clock, const SoundServic
 void SoundService::TakeOver() {
     library_.SetFormat(device_.Rate(), device_.Channels());
     FreeRetired();
+    PlayWaiting();
 }
 
 void SoundService::TakeOverOpened() {
     if (device_.TakeOverOpened())
         TakeOver();
+}
+
+bool SoundService::Ready() {
+    lastActive_ = clock_.Counter();
+    device_.Wake();
+    TakeOverOpened();
+    return device_.InUse() != nullptr;
+}
+
+void SoundService::WaitForDevice(std::function<void(std::int64_t)> replay) {
+    if (!device_.Waking())
+        return; // no device: nothing sounds, now or later
+    waiting_ = std::move(replay);
+    waitingSince_ = clock_.Counter();
+}
+
+// The beat that waited for the device sounds now, unless it is too old to belong to anything
+// the user still expects to hear.
+void SoundService::PlayWaiting() {
+    auto replay = std::exchange(waiting_, nullptr);
+    const double waited =
+        double(clock_.Counter() - waitingSince_) / double(clock_.CounterFrequency());
+    if (replay && waited <= kLongestWakeSeconds)
+        replay(clock_.Counter());
+}
+
+void SoundService::Wake() {
+    lastActive_ = clock_.Counter();
+    device_.Wake();
+}
+
+void SoundService::HoldReady() {
+    ++readyHolds_;
+    Wake();
+}
+
+void SoundService::ReleaseReady() {
+    --readyHolds_;
+    lastActive_ = clock_.Counter();
+}
+
+void SoundService::RestWhenIdle() {
+    Mixer* mixer = device_.InUse();
+    std::int64_t quietSince = 0;
+    if (restAfter_ <= 0 || readyHolds_ > 0 || mixer == nullptr || !mixer->Quiet(quietSince))
+        return;
+    if (clock_.Counter() - std::max(lastActive_, quietSince) >= restAfter_)
+        device_.Rest();
 }
 
 void SoundService::FreeRetired() {
@@ -37,6 +92,7 @@ void SoundService::MaintainDevice() {
         TakeOver();
     else
         FreeRetired();
+    RestWhenIdle();
 }
 
 void SoundService::Drain() {
@@ -71,21 +127,25 @@ void SoundService::Drain() {
 }
 
 void SoundService::Beep(std::int64_t beatReading) {
-    TakeOverOpened();
-    device_.Submit(&library_.Beep(), beatReading, Mixer::Mode::Overlay);
+    if (Ready())
+        device_.Submit(&library_.Beep(), beatReading, Mixer::Mode::Overlay);
+    else
+        WaitForDevice([this](std::int64_t now) { Beep(now); });
 }
 
 void SoundService::PlayImage(const std::uint8_t* image, std::int64_t beatReading) {
-    TakeOverOpened();
     // A null image plays nothing and stops the sound still playing.
-    if (device_.InUse())
+    if (Ready())
         device_.Submit(library_.ForImage(image), beatReading, Mixer::Mode::Replace);
+    else
+        WaitForDevice([this, image](std::int64_t now) { PlayImage(image, now); });
 }
 
 void SoundService::PlayFile(const std::string& path, std::int64_t beatReading) {
-    TakeOverOpened();
-    if (!device_.InUse())
+    if (!Ready()) {
+        WaitForDevice([this, path](std::int64_t now) { PlayFile(path, now); });
         return;
+    }
     library_.KeepCurrent(path);
     device_.Submit(&library_.ForFile(path), beatReading, Mixer::Mode::Replace);
     FreeRetired();

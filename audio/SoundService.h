@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,12 @@ struct SoundServiceOptions : DeviceOptions {
 // alongside. A path where no playable WAV is found gives the fallback sound. Without an audio
 // device (or once it is gone) every call still returns at once and nothing sounds, until
 // MaintainDevice has taken over a device again.
+//
+// When nothing was asked for, no run is under way and the user has not been about (Wake) for
+// `restSeconds`, the device rests: it is closed, so that an idle window costs the processor
+// nothing. Wake (any input to the window) opens it again, and its frame clock learns the stream
+// while the user reaches for a button. A beat that comes while the device is still opening plays
+// as soon as it has been taken over, if that is within kLongestWakeSeconds.
 class SoundService final : public BeatSound {
 public:
     // Starts opening the device and returns at once: the window is built meanwhile. Never fails:
@@ -48,6 +55,12 @@ public:
     // Decodes a file ahead of its first beat (e.g. the sound restored at start-up); before a
     // device has come, as soon as it has.
     void Preload(const std::string& path) override;
+    void HoldReady() override;
+    void ReleaseReady() override;
+
+    // The user is about (input to the window): a resting device opens again. Cheap otherwise.
+    void Wake();
+    static constexpr double kLongestWakeSeconds = 1.0;
 
     // Lets the sounds already asked for play out before the program ends: returns once the mixer
     // has given back the last of them and the output's latency has passed since. At once when
@@ -72,13 +85,26 @@ private:
     SoundService(Clock& clock, const SoundServiceOptions& options);
     // A device was taken over: the sounds are prepared for its format.
     void TakeOver();
-    // A beat takes over a device that has opened meanwhile, so that it sounds there.
+    // A beat wakes a resting device and takes over one that has opened meanwhile, so that it
+    // sounds there; true when there is a device to sound on.
+    bool Ready();
+    // A beat that found no device: while one is waking, it is kept (`replay`, given the counter
+    // reading then) to be played once that device has been taken over.
+    void WaitForDevice(std::function<void(std::int64_t)> replay);
     void TakeOverOpened();
     void FreeRetired();
+    void RestWhenIdle();
+    void PlayWaiting();
 
     Clock& clock_;
     SoundLibrary library_;
     OutputDevice device_;
+    std::int64_t restAfter_;  // counter units of idleness before the device rests; 0: never
+    std::int64_t lastActive_; // counter reading of the latest beat or input
+    int readyHolds_ = 0;
+    // A beat that came while the device was resting or opening, and its reading.
+    std::function<void(std::int64_t)> waiting_;
+    std::int64_t waitingSince_ = 0;
 };
 
 } // namespace tambrix

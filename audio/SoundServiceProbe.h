@@ -18,6 +18,7 @@ public:
     }
 
     bool HasDevice() { return service_.device_.InUse() != nullptr; }
+    bool Resting() const { return service_.device_.Resting(); }
     int Rate() const { return service_.device_.Rate(); }
     int Channels() const { return service_.device_.Channels(); }
     int BufferFrames() const { return service_.device_.BufferFrames(); }

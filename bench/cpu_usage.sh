@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What the program costs the processor: its CPU share, as % of one core, read from
-# /proc/<pid>/stat, for the idle window and for runs at 120 and 400 per minute, side by side with
+# /proc/<pid>/stat, for the idle window (while its device is still open, and once it has rested
+# after 30 s of nothing) and for runs at 120 and 400 per minute, side by side with
 # a metronome from Debian's packages (gtick, installed here when missing) measured the same way.
 # Both play through a private PulseAudio null sink as the ordinary user
 # (tests/e2e/ordinary_user.sh) under Xvfb. Prints figures only.
@@ -43,7 +44,7 @@ cpu_share() {
 }
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); as $(run_user_desc); $seconds s per figure"
-printf '%-28s %8s %8s %8s\n' "program" "idle" "120/min" "400/min"
+printf '%-28s %10s %8s %8s %8s\n' "program" "idle, open" "idle" "120/min" "400/min"
 
 declare -A share
 for tempo in 120 400; do
@@ -53,7 +54,12 @@ for tempo in 120 400; do
     hand_to_user "$folder"
     launch_program "$folder/tambrix" "$folder/out.log" || { echo "cpu_usage: $launch_error" >&2; exit 1; }
     sleep 2
-    [ "$tempo" -ne 120 ] || share[idle]=$(cpu_share "$app_pid")
+    if [ "$tempo" -eq 120 ]; then
+        share[open]=$(cpu_share "$app_pid")
+        # The device rests after 30 s with nothing asked for and no input (restSeconds).
+        sleep $((33 - 2 - seconds > 0 ? 33 - 2 - seconds : 0))
+        share[idle]=$(cpu_share "$app_pid")
+    fi
     click_at "$START_X" "$START_Y"
     sleep 1
     share[$tempo]=$(cpu_share "$app_pid")
@@ -62,7 +68,7 @@ for tempo in 120 400; do
     click_at "$EXIT_X" "$EXIT_Y"
     wait_for_end 10 || stop_program
 done
-printf '%-28s %8s %8s %8s\n' "tambrix" "${share[idle]}" "${share[120]}" "${share[400]}"
+printf '%-28s %10s %8s %8s %8s\n' "tambrix" "${share[open]}" "${share[idle]}" "${share[120]}" "${share[400]}"
 
 # gtick: its tempo and its output (PulseAudio) come from its run control file; its window comes
 # up stopped with the Start button focused, so Space starts it.
@@ -91,7 +97,7 @@ if command -v gtick >/dev/null 2>&1; then
         kill "$gpid" 2>/dev/null || true
         wait "$gpid" 2>/dev/null || true
     done
-    printf '%-28s %8s %8s %8s\n' "gtick (Debian)" "${gshare[idle]}" "${gshare[120]}" "${gshare[400]}"
+    printf '%-28s %10s %8s %8s %8s\n' "gtick (Debian)" "-" "${gshare[idle]}" "${gshare[120]}" "${gshare[400]}"
     echo "(a figure with ? : gtick had no stream open, so it did not play)"
 fi
 echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -14,13 +14,16 @@
 # with default limits, as on a desktop; --as-root keeps them as root for comparison.
 #
 #   bench/window_beat_timing.sh <tambrix executable> [seconds per run, default 25]
-#                               [--immediate] [--late-stream] [--as-root]
+#                               [--immediate] [--after-rest] [--late-stream] [--as-root]
 #                               [--busy] [--build-load] [--rtkit] [--tempo N]...
 #
 # --busy: two processes keep the cores busy at normal priority. --build-load: a -j2 build of a
 # scratch copy of the project runs meanwhile. --rtkit: RealtimeKit runs on a system bus (started,
 # and installed, when it is not: bench/load.sh). --tempo: the tempi to run (default 120 and 400).
 # WINDOW_BEAT_KEEP=<folder> keeps the recordings and the beat logs.
+# --after-rest: Start is clicked only once the idle window has closed its device (30 s of
+# nothing, DeviceOptions::restSeconds), so the pointer coming to Start opens it again just before
+# the click: the worst case of a user coming back to the window.
 # --late-stream: the recorder connects only once the window shows, so the program opens its
 # device on an idle null sink, whose first callback comes late (it sleeps in 2 s blocks).
 # The helpers bench/bench_window_beat_analysis and tests/e2e/e2e_read_readout are taken from the
@@ -39,6 +42,7 @@ tempi=()
 while [ $# -gt 0 ]; do
     case "$1" in
     --immediate) wait_before_start=0 ;;
+    --after-rest) wait_before_start=33 ;;
     --late-stream) late_stream=1 ;;
     --as-root) export TAMBRIX_AS_ROOT=1 ;;
     --busy) busy=1 ;;

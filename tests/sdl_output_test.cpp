@@ -309,6 +309,41 @@ TEST(SdlOutput, ADeviceMissingAtStartUpIsOpenedOnceOneCanBe) {
     EXPECT_EQ(probe.Stats().placed, 1u) << probe.Stats().passed << " passed";
 }
 
+// An idle device rests (is closed); a beat then wakes it and sounds once it has opened, and a
+// run under way keeps it open however long it stays silent.
+TEST(SdlOutput, AnIdleDeviceRestsABeatWakesItAndSoundsAndARunKeepsItOpen) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SteadyClock clock;
+    SoundServiceOptions options = QuickReopening();
+    options.restSeconds = 0.2;
+    auto service = SoundService::Open(clock, options);
+    SoundServiceProbe probe(*service);
+    ASSERT_TRUE(probe.AwaitDevice());
+    ASSERT_TRUE(MaintainUntil(*service, [&] { return probe.Resting(); }));
+    EXPECT_FALSE(probe.HasDevice());
+
+    MetronomeState state;
+    state.ClickImage = EmbeddedClickImage().data();
+    service->PlayImage(state.ClickImage, clock.Counter());
+    EXPECT_FALSE(probe.Resting());
+    ASSERT_TRUE(MaintainUntil(*service, [&] { return probe.HasDevice(); }));
+    service->Drain();
+    EXPECT_EQ(probe.Stats().placed, 1u) << probe.Stats().passed << " passed";
+
+    service->HoldReady();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+    while (std::chrono::steady_clock::now() < until) {
+        service->MaintainDevice();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(probe.HasDevice());
+    service->ReleaseReady();
+    ASSERT_TRUE(MaintainUntil(*service, [&] { return probe.Resting(); }));
+
+    service->Wake(); // the user is back: the device opens before any beat
+    ASSERT_TRUE(MaintainUntil(*service, [&] { return probe.HasDevice(); }));
+}
+
 // The disk driver reports its device lost when its file cannot take what it writes (/dev/full);
 // the device opened again writes into a file that can, and sounds play there.
 TEST(SdlOutput, ALostDeviceIsOpenedAgainWithAFreshFrameClockAndSoundsThere) {

@@ -6,6 +6,7 @@
 #include "platform/controls/QtEventPump.h"
 #include "platform/controls/SaveOnDisplayLoss.h"
 #include "platform/controls/TerminationSignals.h"
+#include "platform/controls/UserActivity.h"
 #include "platform/core/Seams.h"
 #include "platform/core/SteadyClock.h"
 #include "ui/MainWindow.h"
@@ -55,6 +56,9 @@ int main(int argc, char** argv) {
     deviceWatch.start(250);
 
     tambrix::MainWindow window(seams, sound.get());
+    // The device rests while the window sits idle; the user coming back opens it again, so that
+    // its frame clock has learnt the stream by the time a button is pressed.
+    const tambrix::UserActivity userActivity([&sound] { sound->Wake(); });
     // Log-off, shut-down and Ctrl+C reach the window as a close request: the close query runs.
     tambrix::TerminationSignals termination([&window] { window.Close(); });
     // The session manager's quit request (log-off, shut-down) runs the same close query; a close

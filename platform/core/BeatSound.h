@@ -20,6 +20,28 @@ public:
     virtual void PlayFile(const std::string& path, std::int64_t beatReading) = 0;
     // Decodes a file ahead of its first beat, so that beat costs only the stat. Optional.
     virtual void Preload(const std::string& /*path*/) {}
+    // Between the two, the output stays ready however far apart the beats come (a run under
+    // way); they nest. Optional.
+    virtual void HoldReady() {}
+    virtual void ReleaseReady() {}
+};
+
+// Holds the output ready while it lives: a run under way.
+class ReadyForBeats {
+public:
+    explicit ReadyForBeats(BeatSound* sound) : sound_(sound) {
+        if (sound_)
+            sound_->HoldReady();
+    }
+    ~ReadyForBeats() {
+        if (sound_)
+            sound_->ReleaseReady();
+    }
+    ReadyForBeats(const ReadyForBeats&) = delete;
+    ReadyForBeats& operator=(const ReadyForBeats&) = delete;
+
+private:
+    BeatSound* sound_;
 };
 
 } // namespace tambrix
