@@ -11,7 +11,9 @@
 #
 # The bench folder (bench_startup_frame, bench_bare_window) defaults to bench/ in the build folder
 # of the executable. The program's sound goes to SDL's dummy driver unless TAMBRIX_STARTUP_AUDIO
-# is "pulse": then to a private PulseAudio server's null sink, as on a desktop.
+# is "pulse": then to a private PulseAudio server's null sink, as on a desktop. Both run with a
+# session bus of their own, as on a desktop: without one, the first control that shows text has
+# Qt's accessibility look for a bus by launching one, and fail, before the window appears.
 set -euo pipefail
 
 binary="$(realpath "$1")"
@@ -28,6 +30,10 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/tests/e2e/xvfb.sh"
 # shellcheck source=pulse_sink.sh
 source "$root/bench/pulse_sink.sh"
+# shellcheck source=../tests/e2e/ordinary_user.sh
+source "$root/tests/e2e/ordinary_user.sh"
+# shellcheck source=load.sh
+source "$root/bench/load.sh"
 
 open_work_folder
 
@@ -37,13 +43,18 @@ make_program_folder "$binary" "$work" "$(dirname "$binary")/Hangok"
 
 mkdir -p -m 700 "$work/run"
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run"
+stop_bus_and_sink() {
+    stop_load
+    [ -z "${pulse_pid:-}" ] || stop_pulse_sink
+}
+extra_cleanup=stop_bus_and_sink
+start_session_bus || { echo "startup: no session bus" >&2; exit 1; }
 if [ "${TAMBRIX_STARTUP_AUDIO:-dummy}" = pulse ]; then
-    extra_cleanup=stop_pulse_sink
     start_pulse_sink "$work" || { echo "startup: no PulseAudio server" >&2; exit 1; }
     export SDL_AUDIODRIVER=pulseaudio
 else
     export SDL_AUDIODRIVER=dummy
 fi
-echo "display $DISPLAY (Xvfb), sound $SDL_AUDIODRIVER, load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "display $DISPLAY (Xvfb), sound $SDL_AUDIODRIVER, a session bus, load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 "$probe" "$work/tambrix" --versus "$bare" --runs "$runs"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
