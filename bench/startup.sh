@@ -7,7 +7,10 @@
 # the screen every few milliseconds, and prints, from launch, the median, best and worst time to
 # the first pixels and to the complete window, and the ratio of the medians. Builds nothing.
 #
-#   bench/startup.sh <tambrix executable> [runs, default 10] [bench folder]
+#   bench/startup.sh <tambrix executable> [runs, default 10] [bench folder] [--floor]
+#
+# --floor: afterwards, the same comparison of a bare window with one label on it
+# (bench_label_window) against the bare window: what any window that shows text costs more.
 #
 # The bench folder (bench_startup_frame, bench_bare_window) defaults to bench/ in the build folder
 # of the executable. The program's sound goes to SDL's dummy driver unless TAMBRIX_STARTUP_AUDIO
@@ -16,13 +19,21 @@
 # Qt's accessibility look for a bus by launching one, and fail, before the window appears.
 set -euo pipefail
 
-binary="$(realpath "$1")"
-runs="${2:-10}"
-benches="${3:-$(dirname "$binary")/bench}"
+floor=0
+arguments=()
+for argument in "$@"; do
+    if [ "$argument" = --floor ]; then floor=1; else arguments+=("$argument"); fi
+done
+binary="$(realpath "${arguments[0]}")"
+runs="${arguments[1]:-10}"
+benches="${arguments[2]:-$(dirname "$binary")/bench}"
 probe="$benches/bench_startup_frame"
 bare="$benches/bench_bare_window"
+label="$benches/bench_label_window"
 [ -x "$binary" ] || { echo "startup: no executable at $binary" >&2; exit 1; }
-for helper in "$probe" "$bare"; do
+helpers=("$probe" "$bare")
+[ "$floor" -eq 0 ] || helpers+=("$label")
+for helper in "${helpers[@]}"; do
     [ -x "$helper" ] || { echo "startup: no $helper (build that target)" >&2; exit 1; }
 done
 
@@ -57,4 +68,8 @@ else
 fi
 echo "display $DISPLAY (Xvfb), sound $SDL_AUDIODRIVER, a session bus, load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 "$probe" "$work/tambrix" --versus "$bare" --runs "$runs"
+if [ "$floor" -eq 1 ]; then
+    echo "the floor: a bare window with one label (program) against the bare window (versus)"
+    "$probe" "$label" --versus "$bare" --runs "$runs"
+fi
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
