@@ -59,8 +59,7 @@ void OutputDevice::Wake() {
     resting_ = false;
     waking_ = true;
     // The rest's closing has long ended in practice; if not, Maintain opens once it has.
-    if (opening_ && opening_->done.load(std::memory_order_acquire))
-        Finish();
+    TakeOverOpened();
     if (!opening_ && !output_)
         Start(nullptr, true);
 }

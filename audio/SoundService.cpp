@@ -35,8 +35,7 @@ void SoundService::TakeOverOpened() {
 }
 
 bool SoundService::Ready() {
-    lastActive_ = clock_.Counter();
-    device_.Wake();
+    Wake();
     TakeOverOpened();
     return device_.InUse() != nullptr;
 }

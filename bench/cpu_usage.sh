@@ -56,8 +56,7 @@ for tempo in 120 400; do
     sleep 2
     if [ "$tempo" -eq 120 ]; then
         share[open]=$(cpu_share "$app_pid")
-        # The device rests after 30 s with nothing asked for and no input (restSeconds).
-        sleep $((33 - 2 - seconds > 0 ? 33 - 2 - seconds : 0))
+        sleep $((RESTED_AFTER_SECONDS - 2 - seconds > 0 ? RESTED_AFTER_SECONDS - 2 - seconds : 0))
         share[idle]=$(cpu_share "$app_pid")
     fi
     click_at "$START_X" "$START_Y"

@@ -34,6 +34,7 @@ binary="$(realpath "$1")"
 shift
 seconds=25
 wait_before_start=2
+after_rest=0
 late_stream=0
 busy=0
 build_load=0
@@ -42,7 +43,7 @@ tempi=()
 while [ $# -gt 0 ]; do
     case "$1" in
     --immediate) wait_before_start=0 ;;
-    --after-rest) wait_before_start=33 ;;
+    --after-rest) after_rest=1 ;;
     --late-stream) late_stream=1 ;;
     --as-root) export TAMBRIX_AS_ROOT=1 ;;
     --busy) busy=1 ;;
@@ -68,6 +69,7 @@ source "$root/bench/pulse_sink.sh"
 source "$root/tests/e2e/xvfb.sh"
 # shellcheck source=../tests/e2e/window_input.sh
 source "$root/tests/e2e/window_input.sh"
+[ "$after_rest" -eq 0 ] || wait_before_start=$RESTED_AFTER_SECONDS
 # shellcheck source=../tests/e2e/ordinary_user.sh
 source "$root/tests/e2e/ordinary_user.sh"
 # shellcheck source=load.sh
