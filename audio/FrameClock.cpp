@@ -54,7 +54,7 @@ void FrameClock::Update(std::int64_t entry, std::int64_t frame) {
     }
 
     const double seconds = (double(frame) - usableFrom_) * nominalPeriod_ / frequency_;
-    if (seconds < clock::kFreeSeconds || moved)
+    if ((seconds < clock::kFreeSeconds && !placedSound_) || moved)
         placement_.Jump(LineAt(frame), line_.Drift());
     else
         placement_.Follow(LineAt(frame), line_.Drift(), span,
@@ -83,7 +83,8 @@ double FrameClock::ReadingOfFrame(std::int64_t frame) const {
     return placement_.ReadingOfFrame(origin_, frame);
 }
 
-double FrameClock::FrameOfReading(double reading) const {
+double FrameClock::PlaceSound(double reading) {
+    placedSound_ = true;
     return placement_.FrameOfReading(origin_, reading);
 }
 

@@ -28,10 +28,13 @@ public:
     // the first one ever rendered; frames only grow).
     void Update(std::int64_t entry, std::int64_t frame);
 
-    // The counter reading at which `frame` is placed, and the (fractional) frame placed at a
-    // counter reading. Valid once Update has been called.
+    // The counter reading at which `frame` is placed. Valid once Update has been called.
     double ReadingOfFrame(std::int64_t frame) const;
-    double FrameOfReading(double reading) const;
+    // The (fractional) frame at which a sound read at counter reading `reading` starts. Valid once
+    // Update has been called. From the first sound on, the placement no longer takes the newly
+    // opened stream's line as it is but follows it slowly, so that the next sound keeps its
+    // distance from this one, however soon after the stream opened the run began.
+    double PlaceSound(double reading);
 
     // How many times the stream moved and the placement jumped with it.
     std::uint64_t Moves() const { return moves_; }
@@ -47,6 +50,7 @@ private:
     double bufferSpan_;
     bool started_ = false;
     bool inBurst_ = true;
+    bool placedSound_ = false;
     std::int64_t origin_ = 0; // the first callback's entry
     std::int64_t lastEntry_ = 0;
     double usableFrom_ = 0.0; // frame of the first callback after the start-up burst

@@ -53,8 +53,8 @@ inline constexpr double kMoveConfirmShare = 0.5;
 // with fewer, a block's distance from it says nothing about a move.
 inline constexpr std::size_t kMoveMinBlocks = 3;
 
-// For this long after the burst the placement takes the line as it is: nothing is placed yet in
-// practice (the device opens at start-up), and the first lines move by milliseconds.
+// For this long after the burst, and only until the first sound is placed, the placement takes
+// the line as it is: the first lines move by milliseconds, which matters only between two sounds.
 inline constexpr double kFreeSeconds = 0.25;
 // Then, until this time, the placement follows the line by at most kLearningSlew (counter
 // units per counter unit): 25 us between two beats at 120 per minute, while the clock learns.

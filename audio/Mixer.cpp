@@ -79,7 +79,7 @@ void Mixer::TakeRequests(std::int64_t bufferStart) {
         std::int64_t frame = bufferStart;
         if (exact) {
             const double due =
-                std::round(clock_.FrameOfReading(double(r.reading) + double(config_.latency)));
+                std::round(clock_.PlaceSound(double(r.reading) + double(config_.latency)));
             const double offset = due - double(bufferStart);
             if (offset < 0.0) {
                 passed_.fetch_add(1, std::memory_order_relaxed);

@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
                 const double reading = start + double(beat) * period;
                 if (reading > double(c.entry) || double(beat) * period > seconds * frequency)
                     break;
-                exact.push_back(clock.FrameOfReading(reading + latencyMs * 1e6));
+                exact.push_back(clock.PlaceSound(reading + latencyMs * 1e6));
                 placed.push_back(std::round(exact.back()));
             }
         }

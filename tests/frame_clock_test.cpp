@@ -122,8 +122,10 @@ TEST(FrameClock, FollowsAMovedStreamOnceAndIsSteadyAfter) {
     }
 }
 
-// Beats read exactly half a second apart land at frames as evenly spaced as the frames allow,
-// on the callbacks that the real program logged: the clock itself adds no unevenness.
+// Beats read exactly a period apart land at frames as evenly spaced as the frames allow, on the
+// callbacks that the real program logged: the clock itself adds no unevenness, neither once it has
+// learnt nor in a run that starts as soon as the stream has opened (a key pressed on a window
+// whose device rested), while the clock's first lines still move by milliseconds.
 TEST(FrameClock, EvenReadingsLandEvenlyOnARecordedStream) {
     std::ifstream in(std::string(TAMBRIX_SOURCE_DIR) + "/tests/data/null_sink_callbacks.txt");
     ASSERT_TRUE(in) << "the recorded callbacks are missing";
@@ -137,22 +139,27 @@ TEST(FrameClock, EvenReadingsLandEvenlyOnARecordedStream) {
     }
     ASSERT_GT(callbacks.size(), 2000u);
 
-    // Each beat is placed as the mixer places it: at the first callback after its reading.
-    FrameClock clock(kFrequency, kRate, kBuffer);
-    const std::int64_t first = callbacks.front().first;
-    const double period = 0.5 * kFrequency;
-    double reading = double(first) + 2.5 * kFrequency;
-    std::vector<double> frames;
-    for (const auto& [entry, frame] : callbacks) {
-        clock.Update(entry, frame);
-        for (; reading <= double(entry); reading += period)
-            frames.push_back(std::round(clock.FrameOfReading(reading)));
+    struct Run {
+        double firstBeat; // seconds after the first callback
+        double period;    // seconds
+    };
+    for (const Run run : {Run{2.5, 0.5}, Run{0.02, 0.15}, Run{0.1, 0.15}, Run{0.2, 0.15}}) {
+        SCOPED_TRACE("first beat at " + std::to_string(run.firstBeat) + " s");
+        // Each beat is placed as the mixer places it: at the first callback after its reading.
+        FrameClock clock(kFrequency, kRate, kBuffer);
+        double reading = double(callbacks.front().first) + run.firstBeat * kFrequency;
+        std::vector<double> frames;
+        for (const auto& [entry, frame] : callbacks) {
+            clock.Update(entry, frame);
+            for (; reading <= double(entry); reading += run.period * kFrequency)
+                frames.push_back(std::round(clock.PlaceSound(reading)));
+        }
+        ASSERT_GT(frames.size(), 50u);
+        const double mean = (frames.back() - frames.front()) / double(frames.size() - 1);
+        for (std::size_t k = 1; k < frames.size(); ++k)
+            EXPECT_NEAR(frames[k] - frames[k - 1], mean, 3.0) << "beat " << k; // frames: 0.06 ms
+        EXPECT_EQ(clock.Moves(), 0u);
     }
-    ASSERT_GT(frames.size(), 50u);
-    const double mean = (frames.back() - frames.front()) / double(frames.size() - 1);
-    for (std::size_t k = 1; k < frames.size(); ++k)
-        EXPECT_NEAR(frames[k] - frames[k - 1], mean, 3.0) << "beat " << k; // frames: 0.06 ms
-    EXPECT_EQ(clock.Moves(), 0u);
 }
 
 } // namespace
