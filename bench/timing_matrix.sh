@@ -8,7 +8,11 @@
 #
 #   bench/timing_matrix.sh <tambrix executable> [seconds per run, default 25] [runs, default 3]
 #                          [--rows quiet-root,quiet-user,busy,busy-rtkit,build,build-rtkit]
+#                          [--host-stalls]
 #
+# --host-stalls passes on to every run (see bench/window_beat_timing.sh): the columns "held" (of
+# the beats the poll lost, how many while the machine's host held a processor, and how many it
+# lost) and "p95-h" (the recorded 95th percentile without those) then tell the machine's share.
 # TIMING_MATRIX_KEEP=<folder> keeps every run's full report there.
 set -uo pipefail
 
@@ -18,9 +22,11 @@ seconds=25
 runs=3
 rows="quiet-root,quiet-user,busy,busy-rtkit,build,build-rtkit"
 numbers=()
+watch_host=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --rows) rows="$2"; shift ;;
+    --host-stalls) watch_host="--host-stalls" ;;
     *) numbers+=("$1") ;;
     esac
     shift
@@ -56,24 +62,27 @@ summarise() {
         }
         /underruns \(server log\)/ { under = $NF }
         /left out \(passed\)/ { left = $0; sub(/.*left out \(passed\) /, "", left); sub(/;.*/, "", left) }
-        /^  recorded \|interval - mean\|/ { med = $6; p95 = $10; worst = $13 }
-        /^  recorded tempo/ { err = $8 }
+        /^  recorded \|interval - mean\|: / { med = $6; p95 = $10; worst = $13 }
+        /^  recorded tempo [0-9]/ { err = $8 }
         /what the poll lost/ { lp95 = $15; lworst = $18 }
-        /what the sound path added to each interval/ {
-            sp95 = $14
-            printf "%-12s %3s %4s %7s %7s %7s %8s %7s %7s %7s %5s %4s %5s  %s / %s\n", row, run, tempo, \
-                med, p95, worst, err, lp95, lworst, sp95, under, left, cpu, audio, poll
+        /what the sound path added to each interval/ { sp95 = $14; held = "-"; p95h = "-" }
+        /^  beats the poll lost over/ { held = $11 "/" substr($8, 1, length($8) - 1) }
+        /^  recorded \|interval - mean\| without those/ { p95h = $12 }
+        /what the sound path added \(onsets/ {
+            printf "%-12s %3s %4s %7s %7s %7s %8s %7s %7s %7s %5s %4s %5s %6s %7s  %s / %s\n", row, run, \
+                tempo, med, p95, worst, err, lp95, lworst, sp95, under, left, cpu, held, p95h, audio, poll
         }' "$3"
 }
 
-printf '%-12s %3s %4s %7s %7s %7s %8s %7s %7s %7s %5s %4s %5s  %s\n' row run bpm "p50 ms" "p95 ms" \
-    "worst" "tempo %" "poll95" "pollmax" "sound95" "under" "left" "cpu%" "audio / poll-stretch priority"
+printf '%-12s %3s %4s %7s %7s %7s %8s %7s %7s %7s %5s %4s %5s %6s %7s  %s\n' row run bpm "p50 ms" \
+    "p95 ms" "worst" "tempo %" "poll95" "pollmax" "sound95" "under" "left" "cpu%" "held" "p95-h" \
+    "audio / poll-stretch priority"
 for row in ${rows//,/ }; do
     options=$(options_of "$row") || { echo "timing_matrix: no row $row" >&2; exit 1; }
     for run in $(seq "$runs"); do
         report="$keep/$row-$run.txt"
         # shellcheck disable=SC2086
-        bash "$here/window_beat_timing.sh" "$binary" "$seconds" $options >"$report" 2>&1 ||
+        bash "$here/window_beat_timing.sh" "$binary" "$seconds" $options $watch_host >"$report" 2>&1 ||
             echo "timing_matrix: $row run $run failed (see $report)" >&2
         summarise "$row" "$run" "$report"
     done

@@ -2,10 +2,12 @@
 // log (TAMBRIX_BEAT_LOG): the spread of the recorded intervals, the tempo heard against the set
 // one, what the sound path added (the recorded onsets against a straight line through the beat
 // readings), what the poll lost (the beat readings' own lateness), and the log's counts and the
-// audio thread's priority. bench/window_beat_timing.sh records the runs and calls this.
+// audio thread's priority. bench/window_beat_timing.sh records the runs and calls this. With
+// --host-stalls (bench_host_stalls' output) it also says how many of the beats the poll lost came
+// while the machine itself held a processor, and the recorded spread without those beats.
 //
 //   bench_window_beat_analysis <recording.raw> <beat log> --tempo T [--rate R]
-//                              [--pulse-log FILE --log-from BYTE]
+//                              [--pulse-log FILE --log-from BYTE] [--host-stalls FILE]
 
 #include "bench/PulseLog.h"
 #include "bench/RecordingOnsets.h"
@@ -72,6 +74,60 @@ Log ReadLog(const std::string& path) {
     return log;
 }
 
+// When the machine held a processor: from each late wake-up of bench_host_stalls, the span from
+// its deadline to the wake-up (ns on the beat log's clock).
+struct HostStalls {
+    std::vector<std::pair<std::int64_t, std::int64_t>> held;
+    std::size_t processors = 0;
+    double seconds = 0; // how long each processor was watched
+
+    bool During(std::int64_t from, std::int64_t to) const {
+        return std::any_of(held.begin(), held.end(),
+                           [&](const auto& h) { return h.first <= to && h.second >= from; });
+    }
+};
+
+HostStalls ReadHostStalls(const std::string& path) {
+    HostStalls stalls;
+    std::ifstream in(path);
+    std::string line;
+    std::int64_t wakes = 0;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        if (line.rfind("# cpu", 0) == 0) {
+            std::string hash, cpu, word;
+            int index = 0;
+            words >> hash >> cpu >> index >> word >> wakes;
+            ++stalls.processors;
+            continue;
+        }
+        int cpu = 0;
+        std::int64_t woke = 0, late = 0;
+        if (words >> cpu >> woke >> late)
+            stalls.held.emplace_back(woke - late, woke);
+    }
+    stalls.seconds = double(wakes) / 1000.0; // one wake-up a millisecond
+    return stalls;
+}
+
+void PrintHostStalls(const HostStalls& stalls) {
+    std::vector<double> lengths;
+    for (const auto& [from, to] : stalls.held)
+        lengths.push_back(double(to - from) / 1e6);
+    const double perSecond = stalls.seconds > 0 && stalls.processors > 0
+                                 ? 1.0 / (stalls.seconds * double(stalls.processors))
+                                 : 0.0;
+    const auto over = [&](double ms) {
+        return double(std::count_if(lengths.begin(), lengths.end(),
+                                    [ms](double l) { return l > ms; })) *
+               perSecond;
+    };
+    std::printf("  the host held a processor (a real-time watcher on it woke late): %.1f times a "
+                "second per processor over 0.5 ms, %.1f over 1 ms, %.1f over 2 ms; longest %.2f "
+                "ms\n",
+                over(0.5), over(1.0), over(2.0), Percentile(lengths, 1.0));
+}
+
 // Median, 95th percentile and largest of |v - mean(v)|.
 void PrintDeviations(const char* what, const std::vector<double>& v) {
     const Spread s = SpreadOf(v);
@@ -90,6 +146,7 @@ int main(int argc, char** argv) {
     double tempo = 0;
     std::string pulseLog; // the server's log, whose underruns from byte logFrom on are counted
     std::uintmax_t logFrom = 0;
+    std::string hostStallsPath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--rate" && i + 1 < argc)
@@ -100,6 +157,8 @@ int main(int argc, char** argv) {
             pulseLog = argv[++i];
         else if (arg == "--log-from" && i + 1 < argc)
             logFrom = std::strtoumax(argv[++i], nullptr, 10);
+        else if (arg == "--host-stalls" && i + 1 < argc)
+            hostStallsPath = argv[++i];
         else if (recording.empty())
             recording = arg;
         else
@@ -107,7 +166,8 @@ int main(int argc, char** argv) {
     }
     if (recording.empty() || logPath.empty() || tempo <= 0) {
         std::fprintf(stderr, "usage: bench_window_beat_analysis <recording.raw> <beat log> "
-                             "--tempo T [--rate R] [--pulse-log FILE --log-from BYTE]\n");
+                             "--tempo T [--rate R] [--pulse-log FILE --log-from BYTE] "
+                             "[--host-stalls FILE]\n");
         return 2;
     }
     std::ifstream in(recording, std::ios::binary);
@@ -196,6 +256,35 @@ int main(int argc, char** argv) {
         if (!std::isnan(heard[k]) && !std::isnan(heard[k - 1]))
             added.push_back((heard[k] - heard[k - 1]) * 1000.0 / rate - readingIntervals[k - 1]);
     PrintDeviations("what the sound path added to each interval", added);
+
+    if (!hostStallsPath.empty()) {
+        // A beat the poll lost is one read later than a period after the one before (lateness is
+        // kept, so only its own interval is long). It came while the host held a processor when
+        // a hold overlaps the span from when it was due to when it was read.
+        const HostStalls stalls = ReadHostStalls(hostStallsPath);
+        PrintHostStalls(stalls);
+        constexpr double kLostMs = 0.2;
+        std::size_t lost = 0, lostWhileHeld = 0;
+        std::vector<double> intervalsNotHeld;
+        for (std::size_t k = 1; k < placed.size(); ++k) {
+            const double late = readingIntervals[k - 1] - period;
+            const std::int64_t due = placed[k].reading - std::int64_t(late * 1e6);
+            const bool held = late > kLostMs && stalls.During(due, placed[k].reading);
+            lost += late > kLostMs;
+            lostWhileHeld += held;
+            if (!held && !std::isnan(heard[k]) && !std::isnan(heard[k - 1]))
+                intervalsNotHeld.push_back((heard[k] - heard[k - 1]) * 1000.0 / rate);
+        }
+        std::printf("  beats the poll lost over %.1f ms: %zu, of which %zu while the host held a "
+                    "processor\n",
+                    kLostMs, lost, lostWhileHeld);
+        if (!intervalsNotHeld.empty()) {
+            PrintDeviations("recorded |interval - mean| without those", intervalsNotHeld);
+            const Spread n = SpreadOf(intervalsNotHeld);
+            std::printf("  recorded tempo without those: %+.4f %%\n",
+                        (period / n.mean - 1.0) * 100.0);
+        }
+    }
 
     // A straight line through (reading, onset): what is left is what the sound path added.
     const std::vector<double> left = LineResiduals(xs, ys);

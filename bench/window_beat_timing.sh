@@ -15,7 +15,7 @@
 #
 #   bench/window_beat_timing.sh <tambrix executable> [seconds per run, default 25]
 #                               [--immediate] [--after-rest] [--late-stream] [--as-root]
-#                               [--busy] [--build-load] [--rtkit] [--tempo N]...
+#                               [--busy] [--build-load] [--rtkit] [--host-stalls] [--tempo N]...
 #
 # --busy: two processes keep the cores busy at normal priority. --build-load: a -j2 build of a
 # scratch copy of the project runs meanwhile. --rtkit: RealtimeKit runs on a system bus (started,
@@ -26,6 +26,11 @@
 # the click: the worst case of a user coming back to the window.
 # --late-stream: the recorder connects only once the window shows, so the program opens its
 # device on an idle null sink, whose first callback comes late (it sleeps in 2 s blocks).
+# --host-stalls: bench_host_stalls watches every processor during each run (a real-time thread
+# pinned to each, waking every millisecond), and the analysis says how many of the beats the poll
+# lost came while the machine itself held a processor, which no program on it can prevent (a
+# virtual machine's host running something else), and the spread without them. The watchers wake
+# 1000 times a second each, so these runs are a little less quiet than the others.
 # The helpers bench/bench_window_beat_analysis and tests/e2e/e2e_read_readout are taken from the
 # build folder of the executable.
 set -euo pipefail
@@ -39,6 +44,7 @@ late_stream=0
 busy=0
 build_load=0
 rtkit=0
+host_stalls=0
 tempi=()
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -49,6 +55,7 @@ while [ $# -gt 0 ]; do
     --busy) busy=1 ;;
     --build-load) build_load=1 ;;
     --rtkit) rtkit=1 ;;
+    --host-stalls) host_stalls=1 ;;
     --tempo) tempi+=("$2"); shift ;;
     *) seconds="$1" ;;
     esac
@@ -58,7 +65,8 @@ done
 build="$(dirname "$binary")"
 analyse="$build/bench/bench_window_beat_analysis"
 read_readout="$build/tests/e2e/e2e_read_readout"
-for file in "$binary" "$analyse" "$read_readout"; do
+watch_host="$build/bench/bench_host_stalls"
+for file in "$binary" "$analyse" "$read_readout" $([ "$host_stalls" -eq 0 ] || echo "$watch_host"); do
     [ -x "$file" ] || { echo "window_beat_timing: no executable at $file (build it first)" >&2; exit 1; }
 done
 
@@ -75,7 +83,15 @@ source "$root/tests/e2e/ordinary_user.sh"
 # shellcheck source=load.sh
 source "$root/bench/load.sh"
 
+watcher_pid=""
+stop_host_watch() {
+    [ -n "$watcher_pid" ] || return 0
+    kill "$watcher_pid" 2>/dev/null || true
+    wait "$watcher_pid" 2>/dev/null || true
+    watcher_pid=""
+}
 stop_all() {
+    stop_host_watch
     stop_pulse_sink
     stop_load
 }
@@ -120,6 +136,10 @@ for tempo in "${tempi[@]}"; do
     [ "$late_stream" -eq 0 ] || start_sink_recorder "$run/recording.raw"
     sleep "$wait_before_start"
     log_from[$tempo]=$(stat -c %s "$pulse_log")
+    if [ "$host_stalls" -eq 1 ]; then
+        "$watch_host" "$run/host_stalls.txt" &
+        watcher_pid=$!
+    fi
     click_at "$START_X" "$START_Y"
     ticks_from=$(cpu_ticks "$app_pid")
     sleep "$seconds"
@@ -127,6 +147,7 @@ for tempo in "${tempi[@]}"; do
         -v s="$seconds" 'BEGIN { printf "%.2f", 100 * t / hz / s }')
     click_at "$STOP_X" "$STOP_Y"
     sleep 1.5 # the last beat is heard
+    stop_host_watch
     import -window "$window" "$run/window.png" 2>/dev/null
     readout[$tempo]=$("$read_readout" "$run/window.png" "$READOUT_X" "$READOUT_Y" 2>/dev/null || echo "unread")
     click_at "$EXIT_X" "$EXIT_Y"
@@ -151,5 +172,6 @@ fi
 for tempo in "${tempi[@]}"; do
     echo "--- readout ${readout[$tempo]}; CPU during the run ${cpu[$tempo]} % of one core"
     "$analyse" "$work/$tempo/recording.raw" "$work/$tempo/beats.log" --tempo "$tempo" \
-        --rate "$RECORD_RATE" --pulse-log "$work/$tempo/pulse.log" --log-from "${log_from[$tempo]}" || true
+        --rate "$RECORD_RATE" --pulse-log "$work/$tempo/pulse.log" --log-from "${log_from[$tempo]}" \
+        $([ "$host_stalls" -eq 0 ] || echo "--host-stalls $work/$tempo/host_stalls.txt") || true
 done

@@ -1,0 +1,109 @@
+// Times when the machine itself held a processor: one thread pinned to each processor, at the
+// highest real-time priority it may have, wakes every millisecond on an absolute deadline and
+// notes each wake-up that came late. Nothing in this system can hold such a thread, so a late
+// wake-up is time the processor was taken away from the whole system (a virtual machine whose
+// host ran something else). bench/window_beat_timing.sh --host-stalls runs it beside the program
+// and bench_window_beat_analysis lays the beats the poll lost beside it.
+//
+//   bench_host_stalls <output file>
+//
+// Runs until SIGTERM or SIGINT, then writes one line per processor, "# cpu N wakes W priority P",
+// and one line per late wake-up: processor, the CLOCK_MONOTONIC reading (ns) at which it woke,
+// and how late (ns).
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <pthread.h>
+#include <sched.h>
+#include <string>
+#include <sys/prctl.h>
+#include <thread>
+#include <time.h>
+#include <vector>
+
+namespace {
+
+constexpr std::int64_t kPeriodNs = 1'000'000;
+constexpr std::int64_t kLateNs = 500'000; // beyond any wake-up latency of an idle processor
+
+std::atomic<bool> stopping{false};
+
+void Stop(int) {
+    stopping.store(true);
+}
+
+std::int64_t Now() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+struct Watch {
+    int cpu = 0;
+    std::int64_t wakes = 0;
+    std::string priority;
+    std::vector<std::pair<std::int64_t, std::int64_t>> late; // woke at, how late
+};
+
+void WatchProcessor(Watch& watch) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(watch.cpu, &set);
+    pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+    prctl(PR_SET_TIMERSLACK, 1UL);
+    sched_param param{};
+    param.sched_priority = sched_get_priority_max(SCHED_FIFO);
+    watch.priority = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0
+                         ? "SCHED_FIFO " + std::to_string(param.sched_priority)
+                         : "normal (no real-time priority allowed)";
+    watch.late.reserve(1 << 16);
+    std::int64_t deadline = Now();
+    while (!stopping.load(std::memory_order_relaxed)) {
+        deadline += kPeriodNs;
+        const timespec at{time_t(deadline / 1'000'000'000), long(deadline % 1'000'000'000)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR &&
+               !stopping.load(std::memory_order_relaxed)) {
+        }
+        const std::int64_t woke = Now();
+        ++watch.wakes;
+        if (woke - deadline > kLateNs) {
+            watch.late.emplace_back(woke, woke - deadline);
+            deadline = woke; // a long hold is one late wake-up, not a catch-up burst
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: bench_host_stalls <output file>\n");
+        return 2;
+    }
+    std::signal(SIGTERM, Stop);
+    std::signal(SIGINT, Stop);
+    const int processors = int(std::thread::hardware_concurrency());
+    std::vector<Watch> watches(std::size_t(processors > 0 ? processors : 1));
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k < watches.size(); ++k) {
+        watches[k].cpu = int(k);
+        threads.emplace_back(WatchProcessor, std::ref(watches[k]));
+    }
+    for (std::thread& t : threads)
+        t.join();
+    std::FILE* out = std::fopen(argv[1], "w");
+    if (out == nullptr) {
+        std::perror(argv[1]);
+        return 1;
+    }
+    for (const Watch& w : watches)
+        std::fprintf(out, "# cpu %d wakes %lld priority %s\n", w.cpu, (long long)w.wakes,
+                     w.priority.c_str());
+    for (const Watch& w : watches)
+        for (const auto& [woke, late] : w.late)
+            std::fprintf(out, "%d %lld %lld\n", w.cpu, (long long)woke, (long long)late);
+    return std::fclose(out) == 0 ? 0 : 1;
+}
