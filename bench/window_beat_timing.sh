@@ -30,7 +30,9 @@
 # pinned to each, waking every millisecond), and the analysis says how many of the beats the poll
 # lost came while the machine itself held a processor, which no program on it can prevent (a
 # virtual machine's host running something else), and the spread without them. The watchers wake
-# 1000 times a second each, so these runs are a little less quiet than the others.
+# 1000 times a second each: on a quiet machine that changes little, but beside --busy or
+# --build-load they take the processor from the load often enough that the poll, at normal
+# priority, loses beats it would not lose otherwise.
 # The helpers bench/bench_window_beat_analysis and tests/e2e/e2e_read_readout are taken from the
 # build folder of the executable.
 set -euo pipefail
