@@ -1,21 +1,27 @@
 // Times when the machine itself held a processor: one thread pinned to each processor, at the
-// highest real-time priority it may have, wakes every millisecond on an absolute deadline and
-// notes each wake-up that came late. Nothing in this system can hold such a thread, so a late
-// wake-up is time the processor was taken away from the whole system (a virtual machine whose
-// host ran something else). bench/window_beat_timing.sh --host-stalls runs it beside the program
-// and bench_window_beat_analysis lays the beats the poll lost beside it.
+// highest real-time priority it may have, wakes every period (1 ms unless given) on an absolute
+// deadline and notes each wake-up that came more than half a period late. Nothing in this system
+// can hold such a thread, so a late wake-up is time the processor was taken away from the whole
+// system (a virtual machine whose host ran something else). bench/window_beat_timing.sh
+// --host-stalls runs it beside the program and bench_window_beat_analysis lays the beats the poll
+// lost beside it.
 //
-//   bench_host_stalls <output file>
+// Each wake-up takes the processor from whatever runs there: beside a busy machine, a longer
+// period (10 ms) disturbs the scheduling of the work being measured far less, and still catches
+// every hold longer than half of it.
 //
-// Runs until SIGTERM or SIGINT, then writes one line per processor, "# cpu N wakes W priority P",
-// and one line per late wake-up: processor, the CLOCK_MONOTONIC reading (ns) at which it woke,
-// and how late (ns).
+//   bench_host_stalls <output file> [period in ms]
+//
+// Runs until SIGTERM or SIGINT, then writes one line per processor,
+// "# cpu N wakes W period P ms priority Q", and one line per late wake-up: processor, the
+// CLOCK_MONOTONIC reading (ns) at which it woke, and how late (ns).
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <pthread.h>
 #include <sched.h>
 #include <string>
@@ -25,9 +31,6 @@
 #include <vector>
 
 namespace {
-
-constexpr std::int64_t kPeriodNs = 1'000'000;
-constexpr std::int64_t kLateNs = 500'000; // beyond any wake-up latency of an idle processor
 
 std::atomic<bool> stopping{false};
 
@@ -43,6 +46,7 @@ std::int64_t Now() {
 
 struct Watch {
     int cpu = 0;
+    std::int64_t periodNs = 1'000'000;
     std::int64_t wakes = 0;
     std::string priority;
     std::vector<std::pair<std::int64_t, std::int64_t>> late; // woke at, how late
@@ -62,14 +66,15 @@ void WatchProcessor(Watch& watch) {
     watch.late.reserve(1 << 16);
     std::int64_t deadline = Now();
     while (!stopping.load(std::memory_order_relaxed)) {
-        deadline += kPeriodNs;
+        deadline += watch.periodNs;
         const timespec at{time_t(deadline / 1'000'000'000), long(deadline % 1'000'000'000)};
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR &&
                !stopping.load(std::memory_order_relaxed)) {
         }
         const std::int64_t woke = Now();
         ++watch.wakes;
-        if (woke - deadline > kLateNs) {
+        // Half a period is far beyond any wake-up latency of an idle processor.
+        if (woke - deadline > watch.periodNs / 2) {
             watch.late.emplace_back(woke, woke - deadline);
             deadline = woke; // a long hold is one late wake-up, not a catch-up burst
         }
@@ -79,8 +84,10 @@ void WatchProcessor(Watch& watch) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: bench_host_stalls <output file>\n");
+    const double periodMs = argc == 3 ? std::atof(argv[2]) : 1.0;
+    if (argc < 2 || argc > 3 || !(periodMs >= 0.1 && periodMs <= 1000.0)) {
+        std::fprintf(stderr,
+                     "usage: bench_host_stalls <output file> [period in ms, 0.1 to 1000]\n");
         return 2;
     }
     std::signal(SIGTERM, Stop);
@@ -90,6 +97,7 @@ int main(int argc, char** argv) {
     std::vector<std::thread> threads;
     for (std::size_t k = 0; k < watches.size(); ++k) {
         watches[k].cpu = int(k);
+        watches[k].periodNs = std::int64_t(periodMs * 1e6);
         threads.emplace_back(WatchProcessor, std::ref(watches[k]));
     }
     for (std::thread& t : threads)
@@ -100,8 +108,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const Watch& w : watches)
-        std::fprintf(out, "# cpu %d wakes %lld priority %s\n", w.cpu, (long long)w.wakes,
-                     w.priority.c_str());
+        std::fprintf(out, "# cpu %d wakes %lld period %g ms priority %s\n", w.cpu,
+                     (long long)w.wakes, periodMs, w.priority.c_str());
     for (const Watch& w : watches)
         for (const auto& [woke, late] : w.late)
             std::fprintf(out, "%d %lld %lld\n", w.cpu, (long long)woke, (long long)late);

@@ -10,12 +10,10 @@
 #                          [--rows quiet-root,quiet-user,busy,busy-rtkit,build,build-rtkit]
 #                          [--host-stalls]
 #
-# --host-stalls passes on to the quiet rows' runs (see bench/window_beat_timing.sh): the columns
-# "held" (of the beats the poll lost, how many while the machine's host held a processor, and how
-# many it lost) and "p95-h" (the recorded 95th percentile without those) then tell the machine's
-# share. The loaded rows run without it: there the watchers' thousand real-time wake-ups a second
-# on each processor change which task the scheduler runs next, and the poll at normal priority
-# loses beats to them that it does not lose otherwise.
+# --host-stalls passes on to every run (see bench/window_beat_timing.sh): the columns "held" (of
+# the beats the poll lost, how many while the machine's host held a processor, and how many it
+# lost) and "p95-h" (the recorded 95th percentile without those) then tell the machine's share.
+# Beside the loaded rows the watchers see only holds over 5 ms.
 # TIMING_MATRIX_KEEP=<folder> keeps every run's full report there.
 set -uo pipefail
 
@@ -85,9 +83,7 @@ for row in ${rows//,/ }; do
     for run in $(seq "$runs"); do
         report="$keep/$row-$run.txt"
         # shellcheck disable=SC2086
-        watch=""
-        [ "${row#quiet}" = "$row" ] || watch="$watch_host"
-        bash "$here/window_beat_timing.sh" "$binary" "$seconds" $options $watch >"$report" 2>&1 ||
+        bash "$here/window_beat_timing.sh" "$binary" "$seconds" $options $watch_host >"$report" 2>&1 ||
             echo "timing_matrix: $row run $run failed (see $report)" >&2
         summarise "$row" "$run" "$report"
     done

@@ -79,7 +79,8 @@ Log ReadLog(const std::string& path) {
 struct HostStalls {
     std::vector<std::pair<std::int64_t, std::int64_t>> held;
     std::size_t processors = 0;
-    double seconds = 0; // how long each processor was watched
+    double seconds = 0;  // how long each processor was watched
+    double periodMs = 1; // the watchers see holds longer than half of it
 
     bool During(std::int64_t from, std::int64_t to) const {
         return std::any_of(held.begin(), held.end(),
@@ -95,9 +96,9 @@ HostStalls ReadHostStalls(const std::string& path) {
     while (std::getline(in, line)) {
         std::istringstream words(line);
         if (line.rfind("# cpu", 0) == 0) {
-            std::string hash, cpu, word;
+            std::string hash, cpu, word, periodWord;
             int index = 0;
-            words >> hash >> cpu >> index >> word >> wakes;
+            words >> hash >> cpu >> index >> word >> wakes >> periodWord >> stalls.periodMs;
             ++stalls.processors;
             continue;
         }
@@ -106,7 +107,7 @@ HostStalls ReadHostStalls(const std::string& path) {
         if (words >> cpu >> woke >> late)
             stalls.held.emplace_back(woke - late, woke);
     }
-    stalls.seconds = double(wakes) / 1000.0; // one wake-up a millisecond
+    stalls.seconds = double(wakes) * stalls.periodMs / 1000.0;
     return stalls;
 }
 
@@ -122,10 +123,14 @@ void PrintHostStalls(const HostStalls& stalls) {
                                     [ms](double l) { return l > ms; })) *
                perSecond;
     };
-    std::printf("  the host held a processor (a real-time watcher on it woke late): %.1f times a "
-                "second per processor over 0.5 ms, %.1f over 1 ms, %.1f over 2 ms; longest %.2f "
-                "ms\n",
-                over(0.5), over(1.0), over(2.0), Percentile(lengths, 1.0));
+    // The watchers see only holds longer than half their period.
+    const double shortest = stalls.periodMs / 2.0;
+    std::printf("  the host held a processor (a real-time watcher on it woke late; period %g ms): "
+                "%.1f times a second per processor over %g ms,",
+                stalls.periodMs, over(shortest), shortest);
+    if (shortest < 2.0)
+        std::printf(" %.1f over 2 ms,", over(2.0));
+    std::printf(" %.1f over 10 ms; longest %.2f ms\n", over(10.0), Percentile(lengths, 1.0));
 }
 
 // Median, 95th percentile and largest of |v - mean(v)|.

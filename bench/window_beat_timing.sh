@@ -29,10 +29,11 @@
 # --host-stalls: bench_host_stalls watches every processor during each run (a real-time thread
 # pinned to each, waking every millisecond), and the analysis says how many of the beats the poll
 # lost came while the machine itself held a processor, which no program on it can prevent (a
-# virtual machine's host running something else), and the spread without them. The watchers wake
-# 1000 times a second each: on a quiet machine that changes little, but beside --busy or
-# --build-load they take the processor from the load often enough that the poll, at normal
-# priority, loses beats it would not lose otherwise.
+# virtual machine's host running something else), and the spread without them. On a quiet
+# machine the watchers wake every millisecond and see every hold over 0.5 ms. Beside --busy or
+# --build-load they wake every 10 ms and see only holds over 5 ms: a thousand real-time wake-ups
+# a second take the processor from the load often enough that the poll, at normal priority,
+# loses beats it would not lose otherwise.
 # The helpers bench/bench_window_beat_analysis and tests/e2e/e2e_read_readout are taken from the
 # build folder of the executable.
 set -euo pipefail
@@ -139,7 +140,7 @@ for tempo in "${tempi[@]}"; do
     sleep "$wait_before_start"
     log_from[$tempo]=$(stat -c %s "$pulse_log")
     if [ "$host_stalls" -eq 1 ]; then
-        "$watch_host" "$run/host_stalls.txt" &
+        "$watch_host" "$run/host_stalls.txt" "$([ "$busy$build_load" = 00 ] && echo 1 || echo 10)" &
         watcher_pid=$!
     fi
     click_at "$START_X" "$START_Y"
