@@ -12,10 +12,12 @@
 //
 //   bench_host_stalls <output file> [period in ms]
 //
-// Runs until SIGTERM or SIGINT, then writes one line per processor,
-// "# cpu N wakes W period P ms priority Q", and one line per late wake-up: processor, the
-// CLOCK_MONOTONIC reading (ns) at which it woke, and how late (ns).
+// Runs until SIGTERM or SIGINT, then writes one line per processor, "# cpu N wakes W period P ms",
+// and one line per late wake-up: processor, the CLOCK_MONOTONIC reading (ns) at which it woke,
+// and how late (ns). Without real-time priority (run it as root) a watcher could be held by the
+// system's own work, which would make its figures meaningless: it then ends with an error.
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -24,7 +26,6 @@
 #include <cstdlib>
 #include <pthread.h>
 #include <sched.h>
-#include <string>
 #include <sys/prctl.h>
 #include <thread>
 #include <time.h>
@@ -48,7 +49,7 @@ struct Watch {
     int cpu = 0;
     std::int64_t periodNs = 1'000'000;
     std::int64_t wakes = 0;
-    std::string priority;
+    bool realTime = false;
     std::vector<std::pair<std::int64_t, std::int64_t>> late; // woke at, how late
 };
 
@@ -60,9 +61,11 @@ void WatchProcessor(Watch& watch) {
     prctl(PR_SET_TIMERSLACK, 1UL);
     sched_param param{};
     param.sched_priority = sched_get_priority_max(SCHED_FIFO);
-    watch.priority = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0
-                         ? "SCHED_FIFO " + std::to_string(param.sched_priority)
-                         : "normal (no real-time priority allowed)";
+    watch.realTime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+    if (!watch.realTime) {
+        stopping.store(true);
+        return;
+    }
     watch.late.reserve(1 << 16);
     std::int64_t deadline = Now();
     while (!stopping.load(std::memory_order_relaxed)) {
@@ -102,14 +105,18 @@ int main(int argc, char** argv) {
     }
     for (std::thread& t : threads)
         t.join();
+    if (!std::all_of(watches.begin(), watches.end(), [](const Watch& w) { return w.realTime; })) {
+        std::fprintf(stderr, "bench_host_stalls: no real-time priority (run it as root)\n");
+        return 1;
+    }
     std::FILE* out = std::fopen(argv[1], "w");
     if (out == nullptr) {
         std::perror(argv[1]);
         return 1;
     }
     for (const Watch& w : watches)
-        std::fprintf(out, "# cpu %d wakes %lld period %g ms priority %s\n", w.cpu,
-                     (long long)w.wakes, periodMs, w.priority.c_str());
+        std::fprintf(out, "# cpu %d wakes %lld period %g ms\n", w.cpu, (long long)w.wakes,
+                     periodMs);
     for (const Watch& w : watches)
         for (const auto& [woke, late] : w.late)
             std::fprintf(out, "%d %lld %lld\n", w.cpu, (long long)woke, (long long)late);

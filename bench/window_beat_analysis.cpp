@@ -96,9 +96,9 @@ HostStalls ReadHostStalls(const std::string& path) {
     while (std::getline(in, line)) {
         std::istringstream words(line);
         if (line.rfind("# cpu", 0) == 0) {
-            std::string hash, cpu, word, periodWord;
+            std::string hash, cpu, wakesWord, periodWord;
             int index = 0;
-            words >> hash >> cpu >> index >> word >> wakes >> periodWord >> stalls.periodMs;
+            words >> hash >> cpu >> index >> wakesWord >> wakes >> periodWord >> stalls.periodMs;
             ++stalls.processors;
             continue;
         }
@@ -235,10 +235,16 @@ int main(int argc, char** argv) {
                 log.submits.size(), placed.size(), passed, onsets.size(), matched);
 
     // Each onset at most a few samples from its placed frame: a single click per beat.
+    const auto heardBoth = [&](std::size_t k) {
+        return !std::isnan(heard[k]) && !std::isnan(heard[k - 1]);
+    };
+    const auto heardInterval = [&](std::size_t k) { // ms, from beat k - 1 to beat k
+        return (heard[k] - heard[k - 1]) * 1000.0 / rate;
+    };
     std::vector<double> intervals, readingIntervals, xs, ys;
     for (std::size_t k = 0; k < placed.size(); ++k) {
-        if (k > 0 && !std::isnan(heard[k]) && !std::isnan(heard[k - 1]))
-            intervals.push_back((heard[k] - heard[k - 1]) * 1000.0 / rate);
+        if (k > 0 && heardBoth(k))
+            intervals.push_back(heardInterval(k));
         if (k > 0)
             readingIntervals.push_back(double(placed[k].reading - placed[k - 1].reading) / 1e6);
         if (!std::isnan(heard[k])) {
@@ -258,15 +264,18 @@ int main(int argc, char** argv) {
     // Each heard interval less its readings' interval: what the sound path added to it.
     std::vector<double> added;
     for (std::size_t k = 1; k < placed.size(); ++k)
-        if (!std::isnan(heard[k]) && !std::isnan(heard[k - 1]))
-            added.push_back((heard[k] - heard[k - 1]) * 1000.0 / rate - readingIntervals[k - 1]);
+        if (heardBoth(k))
+            added.push_back(heardInterval(k) - readingIntervals[k - 1]);
     PrintDeviations("what the sound path added to each interval", added);
 
-    if (!hostStallsPath.empty()) {
+    const HostStalls stalls =
+        hostStallsPath.empty() ? HostStalls{} : ReadHostStalls(hostStallsPath);
+    if (!hostStallsPath.empty() && stalls.processors == 0)
+        std::printf("  host stalls: the watchers wrote nothing (bench_host_stalls needs root)\n");
+    if (stalls.processors > 0) {
         // A beat the poll lost is one read later than a period after the one before (lateness is
         // kept, so only its own interval is long). It came while the host held a processor when
         // a hold overlaps the span from when it was due to when it was read.
-        const HostStalls stalls = ReadHostStalls(hostStallsPath);
         PrintHostStalls(stalls);
         constexpr double kLostMs = 0.2;
         std::size_t lost = 0, lostWhileHeld = 0;
@@ -277,8 +286,8 @@ int main(int argc, char** argv) {
             const bool held = late > kLostMs && stalls.During(due, placed[k].reading);
             lost += late > kLostMs;
             lostWhileHeld += held;
-            if (!held && !std::isnan(heard[k]) && !std::isnan(heard[k - 1]))
-                intervalsNotHeld.push_back((heard[k] - heard[k - 1]) * 1000.0 / rate);
+            if (!held && heardBoth(k))
+                intervalsNotHeld.push_back(heardInterval(k));
         }
         std::printf("  beats the poll lost over %.1f ms: %zu, of which %zu while the host held a "
                     "processor\n",

@@ -27,13 +27,13 @@
 # --late-stream: the recorder connects only once the window shows, so the program opens its
 # device on an idle null sink, whose first callback comes late (it sleeps in 2 s blocks).
 # --host-stalls: bench_host_stalls watches every processor during each run (a real-time thread
-# pinned to each, waking every millisecond), and the analysis says how many of the beats the poll
-# lost came while the machine itself held a processor, which no program on it can prevent (a
-# virtual machine's host running something else), and the spread without them. On a quiet
-# machine the watchers wake every millisecond and see every hold over 0.5 ms. Beside --busy or
-# --build-load they wake every 10 ms and see only holds over 5 ms: a thousand real-time wake-ups
-# a second take the processor from the load often enough that the poll, at normal priority,
-# loses beats it would not lose otherwise.
+# pinned to each), and the analysis says how many of the beats the poll lost came while the
+# machine itself held a processor, which no program on it can prevent (a virtual machine's host
+# running something else), and the spread without them. On a quiet machine the watchers wake
+# every millisecond and see every hold over 0.5 ms. Beside --busy or --build-load they wake every
+# 10 ms and see only holds over 5 ms: a thousand real-time wake-ups a second take the processor
+# from the load often enough that the poll, at normal priority, loses beats it would not lose
+# otherwise. Needs root (the watchers' priority).
 # The helpers bench/bench_window_beat_analysis and tests/e2e/e2e_read_readout are taken from the
 # build folder of the executable.
 set -euo pipefail
@@ -69,7 +69,9 @@ build="$(dirname "$binary")"
 analyse="$build/bench/bench_window_beat_analysis"
 read_readout="$build/tests/e2e/e2e_read_readout"
 watch_host="$build/bench/bench_host_stalls"
-for file in "$binary" "$analyse" "$read_readout" $([ "$host_stalls" -eq 0 ] || echo "$watch_host"); do
+needed=("$binary" "$analyse" "$read_readout")
+[ "$host_stalls" -eq 0 ] || needed+=("$watch_host")
+for file in "${needed[@]}"; do
     [ -x "$file" ] || { echo "window_beat_timing: no executable at $file (build it first)" >&2; exit 1; }
 done
 
@@ -113,6 +115,8 @@ fi
 [ "$build_load" -eq 0 ] || start_build_load "$root" "$work/build-load"
 
 load="quiet"
+watch_period_ms=1
+[ "$busy$build_load" = 00 ] || watch_period_ms=10
 [ "$busy" -eq 0 ] || load="two busy processes"
 [ "$build_load" -eq 0 ] || load="a -j2 build"
 echo "as $(run_user_desc); load: $load; RealtimeKit: $(rtkit_running && echo running || echo none)"
@@ -140,7 +144,7 @@ for tempo in "${tempi[@]}"; do
     sleep "$wait_before_start"
     log_from[$tempo]=$(stat -c %s "$pulse_log")
     if [ "$host_stalls" -eq 1 ]; then
-        "$watch_host" "$run/host_stalls.txt" "$([ "$busy$build_load" = 00 ] && echo 1 || echo 10)" &
+        "$watch_host" "$run/host_stalls.txt" "$watch_period_ms" &
         watcher_pid=$!
     fi
     click_at "$START_X" "$START_Y"
@@ -174,7 +178,9 @@ fi
 
 for tempo in "${tempi[@]}"; do
     echo "--- readout ${readout[$tempo]}; CPU during the run ${cpu[$tempo]} % of one core"
+    stalls=()
+    [ "$host_stalls" -eq 0 ] || stalls=(--host-stalls "$work/$tempo/host_stalls.txt")
     "$analyse" "$work/$tempo/recording.raw" "$work/$tempo/beats.log" --tempo "$tempo" \
         --rate "$RECORD_RATE" --pulse-log "$work/$tempo/pulse.log" --log-from "${log_from[$tempo]}" \
-        $([ "$host_stalls" -eq 0 ] || echo "--host-stalls $work/$tempo/host_stalls.txt") || true
+        "${stalls[@]}" || true
 done
