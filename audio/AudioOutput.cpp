@@ -3,6 +3,7 @@
 #include "audio/AlsaMessages.h"
 #include "audio/BeatLog.h"
 #include "audio/SdlLibrary.h"
+#include "platform/core/priority/ThreadPriorities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,7 @@ void Callback(void* userdata, Uint8* stream, int bytes) {
     const std::int64_t now = output->clock->Counter();
     if (!output->priorityRaised) {
         output->priorityRaised = true;
-        const ThreadPriority got = RaiseCurrentThreadPriority();
+        const ThreadPriority got = RaiseAudioThread(SystemScheduler());
         output->priorityKind.store(int(got.kind), std::memory_order_relaxed);
         output->priorityValue.store(got.value, std::memory_order_relaxed);
         if (output->log)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/AudioThreadPriority.h"
+#include "platform/core/priority/ThreadPriority.h"
 #include "audio/Mixer.h"
 #include "audio/OutputDefaults.h"
 #include "platform/core/Clock.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "audio/AudioThreadPriority.h"
 #include "audio/Mixer.h"
+#include "platform/core/priority/ThreadPriority.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,8 +27,8 @@ public:
     void OnSubmit(std::int64_t reading);
     // The audio thread.
     void OnPriority(const ThreadPriority& priority);
-    // The window's thread, once: the priority of the poll's last stretch.
-    void OnPollPriority(const std::string& description) { pollPriority_ = description; }
+    // The window's thread, once: the priority that a granted poll raise gives.
+    void OnPollPriority(const ThreadPriority& priority) { pollPriority_ = priority; }
     void OnCallback(std::int64_t entry, std::int64_t frame, int frames, double placed) override;
     void OnRequest(std::int64_t reading, std::int64_t frame, bool passed) override;
 
@@ -54,7 +54,7 @@ private:
     std::vector<Request> requests_;
     // Kept as it came, on the audio thread (no allocation there); put into words when written.
     std::optional<ThreadPriority> priority_;
-    std::string pollPriority_ = "unknown";
+    std::optional<ThreadPriority> pollPriority_;
     std::uint64_t lostFromWindow_ = 0, lostFromAudio_ = 0;
 };
 

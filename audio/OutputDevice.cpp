@@ -148,9 +148,9 @@ void OutputDevice::SetExactPlacement(bool exact) {
         output_->mixer->SetExactPlacement(exact);
 }
 
-void OutputDevice::NotePollPriority(const std::string& description) {
+void OutputDevice::NotePollPriority(const ThreadPriority& priority) {
     if (log_)
-        log_->OnPollPriority(description);
+        log_->OnPollPriority(priority);
 }
 
 Mixer::Stats OutputDevice::Stats() const {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "audio/AudioOutput.h"
-#include "audio/AudioThreadPriority.h"
 #include "audio/Mixer.h"
 #include "platform/core/Clock.h"
+#include "platform/core/priority/ThreadPriority.h"
 
 #include <atomic>
 #include <cstdint>
@@ -75,8 +75,8 @@ public:
     std::int64_t Latency() const { return output_ ? output_->latency : 0; }
 
     void SetExactPlacement(bool exact);
-    // Notes in the beat log (when there is one) the priority of the poll's last stretch.
-    void NotePollPriority(const std::string& description);
+    // Notes in the beat log (when there is one) the priority that a granted poll raise gives.
+    void NotePollPriority(const ThreadPriority& priority);
     Mixer::Stats Stats() const;
     // What the audio thread got on its first callback; Normal before that (or without a device).
     ThreadPriority AudioPriority() const;

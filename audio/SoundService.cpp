@@ -156,8 +156,8 @@ void SoundService::Preload(const std::string& path) {
         library_.ForFile(path);
 }
 
-void SoundService::NotePollPriority(const std::string& description) {
-    device_.NotePollPriority(description);
+void SoundService::NotePollPriority(const ThreadPriority& priority) {
+    device_.NotePollPriority(priority);
 }
 
 } // namespace tambrix

@@ -76,8 +76,8 @@ public:
     // device. It also frees the sounds that left the cache once the mixer no longer reads them.
     void MaintainDevice();
 
-    // Notes in the beat log (when there is one) the priority of the poll's last stretch.
-    void NotePollPriority(const std::string& description);
+    // Notes in the beat log (when there is one) the priority that a granted poll raise gives.
+    void NotePollPriority(const ThreadPriority& priority);
 
 private:
     friend class SoundServiceProbe;

@@ -58,8 +58,7 @@ summarise() {
         / per minute: audio thread / {
             tempo = $1
             audio = $0; sub(/.*audio thread /, "", audio); sub(/;.*/, "", audio)
-            poll = $0; sub(/.*; poll /, "", poll); sub(/;.*/, "", poll); sub(/ for the poll/, "", poll)
-            sub(/: no real-time priority allowed/, "", poll)
+            poll = $0; sub(/.*; poll /, "", poll); sub(/;.*/, "", poll)
         }
         /underruns \(server log\)/ { under = $NF }
         /left out \(passed\)/ { left = $0; sub(/.*left out \(passed\) /, "", left); sub(/;.*/, "", left) }

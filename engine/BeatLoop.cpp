@@ -62,43 +62,71 @@ std::optional<std::int64_t> ReadingAfter(std::int64_t from, long double seconds,
                                      static_cast<std::uint64_t>(std::llround(counts)));
 }
 
-// Holds the thread's raised priority for a poll's sleep and last stretch, and drops it however
-// the poll ends (a counter without frequency fails inside it).
+// The thread's raised priority for one poll: asked for just before its sleep, told how long the
+// last stretch has run at every reading, and dropped however the poll ends (a counter without
+// frequency fails inside it). The priority's own rules decide whether it is granted and when a
+// stretch has run too long.
 class RaisedForThePoll {
 public:
-    explicit RaisedForThePoll(PollPriority* priority) : priority_(priority) {
-        if (priority_ != nullptr)
-            priority_->Raise();
-    }
+    RaisedForThePoll(PollPriority* priority, std::int64_t frequency)
+        : priority_(priority), frequency_(frequency) {}
     ~RaisedForThePoll() {
-        if (priority_ != nullptr)
+        if (raised_)
             priority_->Lower();
     }
     RaisedForThePoll(const RaisedForThePoll&) = delete;
     RaisedForThePoll& operator=(const RaisedForThePoll&) = delete;
 
+    // `now` is the reading the sleep is measured from.
+    void Raise(std::int64_t now, long double sleepSeconds, long double stretchSeconds) {
+        raised_ = priority_ != nullptr && priority_->Raise(sleepSeconds, stretchSeconds);
+        woke_ = now;
+    }
+    // A reading of the last stretch; the first one after the sleep is where the thread woke.
+    void Reading(std::int64_t reading) {
+        if (!raised_)
+            return;
+        if (!awake_) {
+            awake_ = true;
+            priority_->Woke(CounterSeconds(Difference(reading, woke_), frequency_));
+            woke_ = reading;
+            return;
+        }
+        priority_->StretchRunning(CounterSeconds(Difference(reading, woke_), frequency_));
+    }
+
 private:
     PollPriority* priority_;
+    std::int64_t frequency_;
+    bool raised_ = false;
+    bool awake_ = false;
+    std::int64_t woke_ = 0;
 };
 
 // The poll: nothing but the counter until a full period has passed since the last beat; equality
 // ends it, and the reading that ends it is the beat's. The thread sleeps until a short stretch
 // before the period ends and reads the counter only for that stretch: what a sleep can overshoot
 // by, yet short enough that a busy machine seldom preempts it. Waking late only makes the beat
-// late (its first reading ends the poll), never early.
+// late (its first reading ends the poll), never early. The thread is raised before the sleep: a
+// sleeping thread takes no processor, and at the raised priority its wake-up is not queued behind
+// the machine's other work. A poll with nothing to sleep through (a period shorter than the
+// stretch, or negative) runs at the thread's own priority.
 void Poll(MetronomeState& state, const Seams& seams) {
-    constexpr long double kRaisedForThePoll = 0.0005L; // seconds
+    constexpr long double kLastStretch = 0.0005L; // seconds
     Clock& clock = *seams.clock;
     const auto wake =
-        ReadingAfter(state.LastBeat, static_cast<long double>(state.BeatPeriod) - kRaisedForThePoll,
+        ReadingAfter(state.LastBeat, static_cast<long double>(state.BeatPeriod) - kLastStretch,
                      state.CounterFrequency);
-    // Raised before the sleep: a sleeping thread takes no processor, and at the raised priority
-    // its wake-up is not queued behind the machine's other work.
-    const RaisedForThePoll raised(seams.pollPriority);
-    if (wake)
+    RaisedForThePoll raised(seams.pollPriority, state.CounterFrequency);
+    if (wake) {
+        const std::int64_t now = clock.Counter();
+        raised.Raise(now, CounterSeconds(Difference(*wake, now), state.CounterFrequency),
+                     kLastStretch);
         clock.SleepUntilCounter(*wake);
+    }
     do {
         state.CounterNow = clock.Counter();
+        raised.Reading(state.CounterNow);
     } while (CounterSeconds(Difference(state.CounterNow, state.LastBeat), state.CounterFrequency) <
              static_cast<long double>(state.BeatPeriod));
 }

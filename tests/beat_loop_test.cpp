@@ -362,7 +362,14 @@ TEST_F(BeatLoopTest, PollSleepsToItsLastStretchAndServicesNothing) {
     struct Stretches : PollPriority {
         const VirtualClock* clock = nullptr;
         std::vector<std::int64_t> raised, lowered;
-        void Raise() override { raised.push_back(clock->Now()); }
+        std::vector<long double> stretchAsked;
+        bool Raise(long double, long double stretch) override {
+            raised.push_back(clock->Now());
+            stretchAsked.push_back(stretch);
+            return true;
+        }
+        void Woke(long double) override {}
+        void StretchRunning(long double) override {}
         void Lower() override { lowered.push_back(clock->Now()); }
     } stretches;
     stretches.clock = &clock;
@@ -388,6 +395,7 @@ TEST_F(BeatLoopTest, PollSleepsToItsLastStretchAndServicesNothing) {
         EXPECT_LT(stretches.raised[i], clock.TimeOfCounter(clock.SleepTargets()[i]));
         EXPECT_GT(stretches.lowered[i], beats[i]);
         EXPECT_LE(stretches.lowered[i] - clock.TimeOfCounter(clock.SleepTargets()[i]), 1 * kMs);
+        EXPECT_EQ(stretches.stretchAsked[i], 0.0005L);
         previous = beats[i];
     }
 }

@@ -1,5 +1,4 @@
 #include "audio/SoundService.h"
-#include "audio/StretchPriority.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/FontWarmUp.h"
 #include "platform/controls/Locale.h"
@@ -9,6 +8,7 @@
 #include "platform/controls/UserActivity.h"
 #include "platform/core/Seams.h"
 #include "platform/core/SteadyClock.h"
+#include "platform/core/priority/ThreadPriorities.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
@@ -43,9 +43,9 @@ int main(int argc, char** argv) {
 
     tambrix::QtEventPump pump;
     // Made here, on the window's thread, whose polls it raises.
-    tambrix::StretchPriority stretchPriority;
-    sound->NotePollPriority(stretchPriority.Describe());
-    const tambrix::Seams seams{&clock, &pump, &stretchPriority};
+    tambrix::PollStretchPriority pollPriority(tambrix::SystemScheduler());
+    sound->NotePollPriority(pollPriority.ForThePoll());
+    const tambrix::Seams seams{&clock, &pump, &pollPriority};
     // The device opened at start-up is taken over by the timer, once the window is on the screen
     // (preparing the sounds for its format is no work for before the first paint), or by a beat
     // that comes first. A device that goes away (the sound server restarts, a headset is

@@ -11,7 +11,18 @@ namespace tambrix {
 class PollPriority {
 public:
     virtual ~PollPriority() = default;
-    virtual void Raise() = 0;
+    // Raises the calling thread for a poll that is about to sleep for `sleepSeconds` and then
+    // read the counter for about `stretchSeconds`. Returns whether it did: a raise is refused
+    // where the sleep is too short to be sure the thread blocks first, or the stretch is longer
+    // than the system lets a thread run raised without blocking.
+    virtual bool Raise(long double sleepSeconds, long double stretchSeconds) = 0;
+    // The raised thread is back from its sleep after `sleptSeconds`: a sleep that hardly took any
+    // time did not block, and the thread goes back to its own priority there and then.
+    virtual void Woke(long double sleptSeconds) = 0;
+    // The raised stretch has read the counter for `seconds` since the thread woke; past its bound
+    // the thread goes back to its own priority there and then.
+    virtual void StretchRunning(long double seconds) = 0;
+    // Back to the thread's own priority; nothing when it is not raised.
     virtual void Lower() = 0;
 };
 

@@ -1,0 +1,80 @@
+#include "platform/core/priority/SchedulerCalls.h"
+
+#include <cerrno>
+#include <climits>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace tambrix {
+
+namespace {
+
+// The thread's own id: setpriority and getpriority on it act on this thread alone.
+id_t ThreadId() {
+    return id_t(::syscall(SYS_gettid));
+}
+
+std::optional<rlim_t> SoftLimit(int resource) {
+    rlimit limit{};
+    if (::getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::nullopt;
+    return limit.rlim_cur;
+}
+
+bool SetPolicy(int policy, int priority) {
+    sched_param param{};
+    param.sched_priority = priority;
+    return ::pthread_setschedparam(::pthread_self(), policy, &param) == 0;
+}
+
+class LinuxSchedulerCalls final : public SchedulerCalls {
+public:
+    ThreadPriority Current() override {
+        // Asked of the kernel: glibc's pthread_getschedparam keeps what it read first, and
+        // RealtimeKit changes the thread from outside. Its grants carry SCHED_RESET_ON_FORK.
+        const int policy = ::sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
+        sched_param param{};
+        if ((policy == SCHED_FIFO || policy == SCHED_RR) && ::sched_getparam(0, &param) == 0)
+            return {ThreadPriority::Kind::RealTime, param.sched_priority};
+        errno = 0;
+        const int nice = ::getpriority(PRIO_PROCESS, ThreadId());
+        const int value = errno == 0 ? nice : 0;
+        return {value < 0 ? ThreadPriority::Kind::RaisedNice : ThreadPriority::Kind::Normal, value};
+    }
+
+    std::optional<int> RealTimeLimit() override {
+        const auto limit = SoftLimit(RLIMIT_RTPRIO);
+        if (!limit)
+            return std::nullopt;
+        return int(std::min<rlim_t>(*limit, INT_MAX));
+    }
+
+    std::optional<std::chrono::microseconds> RealTimeBudget() override {
+        const auto limit = SoftLimit(RLIMIT_RTTIME);
+        if (!limit)
+            return std::nullopt;
+        return std::chrono::microseconds(std::min<rlim_t>(*limit, INT_MAX));
+    }
+
+    int LowestNiceAllowed() override {
+        // RLIMIT_NICE holds 20 - the lowest nice level.
+        const auto limit = SoftLimit(RLIMIT_NICE);
+        return limit ? 20 - int(std::min<rlim_t>(*limit, 40)) : -20;
+    }
+
+    bool SetRealTime(int priority) override { return SetPolicy(SCHED_FIFO, priority); }
+    bool SetNormal() override { return SetPolicy(SCHED_OTHER, 0); }
+    bool SetNice(int nice) override { return ::setpriority(PRIO_PROCESS, ThreadId(), nice) == 0; }
+};
+
+} // namespace
+
+SchedulerCalls& SystemScheduler() {
+    static LinuxSchedulerCalls calls;
+    return calls;
+}
+
+} // namespace tambrix

@@ -1,0 +1,17 @@
+#include "platform/core/priority/ThreadPriority.h"
+
+namespace tambrix {
+
+std::string ThreadPriority::Describe() const {
+    switch (kind) {
+    case Kind::RealTime:
+        return "real time " + std::to_string(value);
+    case Kind::RaisedNice:
+        return "nice " + std::to_string(value);
+    case Kind::Normal:
+        break;
+    }
+    return "normal (nice " + std::to_string(value) + ")";
+}
+
+} // namespace tambrix
