@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/core/priority/ThreadPriority.h"
 #include "audio/Mixer.h"
 #include "audio/OutputDefaults.h"
 #include "platform/core/Clock.h"
+#include "platform/core/priority/ThreadPriority.h"
 
 #include <SDL.h>
 #include <atomic>

@@ -59,6 +59,7 @@ void BeatLog::Write(const std::string& header, const Mixer::Stats& stats) const 
     std::fprintf(file, "priority %s\n", priority.c_str());
     const std::string poll = pollPriority_ ? pollPriority_->Describe() : "unknown";
     std::fprintf(file, "poll-priority %s\n", poll.c_str());
+    std::fprintf(file, "poll-stretch %s\n", pollStretch_.c_str());
     for (const std::int64_t reading : submits_)
         std::fprintf(file, "submit %lld\n", static_cast<long long>(reading));
     for (const Callback& c : callbacks_)

@@ -29,6 +29,8 @@ public:
     void OnPriority(const ThreadPriority& priority);
     // The window's thread, once: the priority that a granted poll raise gives.
     void OnPollPriority(const ThreadPriority& priority) { pollPriority_ = priority; }
+    // The window's thread, as the program ends: what the poll learnt of its sleeps' lateness.
+    void OnPollStretch(const std::string& summary) { pollStretch_ = summary; }
     void OnCallback(std::int64_t entry, std::int64_t frame, int frames, double placed) override;
     void OnRequest(std::int64_t reading, std::int64_t frame, bool passed) override;
 
@@ -55,6 +57,7 @@ private:
     // Kept as it came, on the audio thread (no allocation there); put into words when written.
     std::optional<ThreadPriority> priority_;
     std::optional<ThreadPriority> pollPriority_;
+    std::string pollStretch_ = "unknown";
     std::uint64_t lostFromWindow_ = 0, lostFromAudio_ = 0;
 };
 

@@ -153,6 +153,11 @@ void OutputDevice::NotePollPriority(const ThreadPriority& priority) {
         log_->OnPollPriority(priority);
 }
 
+void OutputDevice::NotePollStretch(const std::string& summary) {
+    if (log_)
+        log_->OnPollStretch(summary);
+}
+
 Mixer::Stats OutputDevice::Stats() const {
     return output_ ? output_->mixer->GetStats() : Mixer::Stats{};
 }

@@ -77,6 +77,7 @@ public:
     void SetExactPlacement(bool exact);
     // Notes in the beat log (when there is one) the priority that a granted poll raise gives.
     void NotePollPriority(const ThreadPriority& priority);
+    void NotePollStretch(const std::string& summary);
     Mixer::Stats Stats() const;
     // What the audio thread got on its first callback; Normal before that (or without a device).
     ThreadPriority AudioPriority() const;

@@ -160,4 +160,8 @@ void SoundService::NotePollPriority(const ThreadPriority& priority) {
     device_.NotePollPriority(priority);
 }
 
+void SoundService::NotePollStretch(const std::string& summary) {
+    device_.NotePollStretch(summary);
+}
+
 } // namespace tambrix

@@ -78,6 +78,8 @@ public:
 
     // Notes in the beat log (when there is one) the priority that a granted poll raise gives.
     void NotePollPriority(const ThreadPriority& priority);
+    // Notes in the beat log what the poll learnt of its sleeps' lateness.
+    void NotePollStretch(const std::string& summary);
 
 private:
     friend class SoundServiceProbe;

@@ -105,30 +105,38 @@ private:
 
 // The poll: nothing but the counter until a full period has passed since the last beat; equality
 // ends it, and the reading that ends it is the beat's. The thread sleeps until a short stretch
-// before the period ends and reads the counter only for that stretch: what a sleep can overshoot
-// by, yet short enough that a busy machine seldom preempts it. Waking late only makes the beat
-// late (its first reading ends the poll), never early. The thread is raised before the sleep: a
-// sleeping thread takes no processor, and at the raised priority its wake-up is not queued behind
-// the machine's other work. A poll with nothing to sleep through (a period shorter than the
-// stretch, or negative) runs at the thread's own priority.
+// before the period ends and reads the counter only for that stretch: as long as this machine's
+// sleeps end late (learnt from the poll's own wake-ups), yet short enough that a busy machine
+// seldom preempts it. Waking late only makes the beat late (its first reading ends the poll),
+// never early. The thread is raised before the sleep: a sleeping thread takes no processor, and at
+// the raised priority its wake-up is not queued behind the machine's other work. A poll with
+// nothing to sleep through (a period shorter than the stretch, or negative) runs at the thread's
+// own priority.
 void Poll(MetronomeState& state, const Seams& seams) {
-    constexpr long double kLastStretch = 0.0005L; // seconds
     Clock& clock = *seams.clock;
-    const auto wake =
-        ReadingAfter(state.LastBeat, static_cast<long double>(state.BeatPeriod) - kLastStretch,
-                     state.CounterFrequency);
+    const auto period = static_cast<long double>(state.BeatPeriod);
+    const long double stretch = seams.wakeUps != nullptr ? seams.wakeUps->StretchFor(period)
+                                                         : WakeUpLateness::kFloorSeconds;
+    const auto wake = ReadingAfter(state.LastBeat, period - stretch, state.CounterFrequency);
     RaisedForThePoll raised(seams.pollPriority, state.CounterFrequency);
+    bool slept = false;
     if (wake) {
         const std::int64_t now = clock.Counter();
-        raised.Raise(now, CounterSeconds(Difference(*wake, now), state.CounterFrequency),
-                     kLastStretch);
+        const long double sleep = CounterSeconds(Difference(*wake, now), state.CounterFrequency);
+        raised.Raise(now, sleep, stretch);
+        slept = sleep > 0.0L;
         clock.SleepUntilCounter(*wake);
     }
-    do {
+    state.CounterNow = clock.Counter();
+    if (slept && seams.wakeUps != nullptr)
+        seams.wakeUps->NoteWakeUp(
+            CounterSeconds(Difference(state.CounterNow, *wake), state.CounterFrequency), stretch);
+    raised.Reading(state.CounterNow);
+    while (CounterSeconds(Difference(state.CounterNow, state.LastBeat), state.CounterFrequency) <
+           period) {
         state.CounterNow = clock.Counter();
         raised.Reading(state.CounterNow);
-    } while (CounterSeconds(Difference(state.CounterNow, state.LastBeat), state.CounterFrequency) <
-             static_cast<long double>(state.BeatPeriod));
+    }
 }
 
 // Adds one to the decimal number in `digits` (only '0'..'9'), which starts with a spare '0'.

@@ -45,7 +45,9 @@ int main(int argc, char** argv) {
     // Made here, on the window's thread, whose polls it raises.
     tambrix::PollStretchPriority pollPriority(tambrix::SystemScheduler());
     sound->NotePollPriority(pollPriority.ForThePoll());
-    const tambrix::Seams seams{&clock, &pump, &pollPriority};
+    // How late the poll's sleeps end, learnt as runs go, for the length of its last stretch.
+    tambrix::WakeUpLateness wakeUps;
+    const tambrix::Seams seams{&clock, &pump, &pollPriority, &wakeUps};
     // The device opened at start-up is taken over by the timer, once the window is on the screen
     // (preparing the sounds for its format is no work for before the first paint), or by a beat
     // that comes first. A device that goes away (the sound server restarts, a headset is
@@ -76,5 +78,6 @@ int main(int argc, char** argv) {
     // ended) still play out before the device closes.
     window.hide();
     sound->Drain();
+    sound->NotePollStretch(wakeUps.Summary());
     return code;
 }

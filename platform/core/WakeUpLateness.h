@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tambrix {
+
+// How late this machine's sleeps end, learnt from the poll's own wake-ups, and the last stretch
+// that covers it. The poll sleeps until a stretch before its beat and then reads the counter: a
+// wake-up later than the stretch makes that beat late, and the lateness is kept. How late a sleep
+// ends depends on the machine: an idle processor in a deep sleep state wakes late by tenths of a
+// millisecond and now and then by milliseconds; a busy one hardly at all; a system timer of coarse
+// resolution by a millisecond or two. So the stretch is a high percentile of the recent lateness
+// with a margin, never below a floor, and never above a ceiling that keeps a run's processor time
+// within its budget: a share of the period, and an absolute bound.
+class WakeUpLateness {
+public:
+    static constexpr long double kFloorSeconds = 0.0005L;
+    static constexpr long double kCeilingSeconds = 0.003L;
+    // Of the period: 1.5 ms at 400 per minute, where a run's other work costs about 1 % of a core.
+    static constexpr long double kCeilingShare = 0.01L;
+    // Added to the percentile: the lateness scatters beyond what a few hundred wake-ups show.
+    static constexpr long double kMarginSeconds = 0.0001L;
+    // Until this many wake-ups are known, the stretch is as long as the ceiling allows.
+    static constexpr std::size_t kLearnedAfter = 16;
+    // The wake-ups remembered (about a minute at 120 per minute), and the one of them, counted
+    // from the latest, that the stretch covers: the 99th percentile. Those later than it are the
+    // stalls of the whole machine (a virtual machine's host holding a processor) that no stretch
+    // within the budget could cover.
+    static constexpr std::size_t kRemembered = 128;
+    static constexpr std::size_t kUncovered = 1;
+
+    // The stretch for a poll of `periodSeconds`.
+    long double StretchFor(long double periodSeconds) const;
+    // A sleep that was to end at a reading ended `lateSeconds` after it (negative: early), and the
+    // stretch that the poll had.
+    void NoteWakeUp(long double lateSeconds, long double stretchSeconds);
+
+    // What was learnt, for the beat log: the stretch it asks for now, the wake-ups seen, how late
+    // they were, and how many came after the stretch they had.
+    std::string Summary() const;
+
+private:
+    std::array<float, kRemembered> recent_{}; // seconds late, a ring
+    std::size_t count_ = 0;                   // wake-ups ever noted
+    long double learnt_ = kCeilingSeconds;    // before the ceiling
+    std::uint64_t afterStretch_ = 0;
+    long double latest_ = 0, shortest_ = 0, longest_ = 0; // of the stretches asked for
+};
+
+} // namespace tambrix

@@ -1,0 +1,108 @@
+// The poll's last stretch learnt from how late its sleeps end: long enough to cover this
+// machine's wake-ups, bounded by the run's processor budget, and blind to the rare stall of the
+// whole machine that no stretch within the budget could cover.
+#include "engine/BeatLoop.h"
+#include "engine/MetronomeState.h"
+#include "engine/Tempo.h"
+#include "platform/core/WakeUpLateness.h"
+#include "tests/support/RecordingSound.h"
+#include "tests/support/ScriptedPump.h"
+#include "tests/support/VirtualClock.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace tambrix {
+namespace {
+
+using test::RecordingSound;
+using test::ScriptedPump;
+using test::VirtualClock;
+
+constexpr std::int64_t kMs = 1'000'000;
+constexpr std::int64_t kUs = 1'000;
+
+// `late` seconds for every wake-up but every `oddEvery`-th, which is `oddLate` late.
+WakeUpLateness Learnt(long double late, int oddEvery = 0, long double oddLate = 0) {
+    WakeUpLateness lateness;
+    for (int i = 1; i <= 200; ++i)
+        lateness.NoteWakeUp(oddEvery > 0 && i % oddEvery == 0 ? oddLate : late, 0.0005L);
+    return lateness;
+}
+
+TEST(WakeUpLateness, CoversTheMachinesWakeUpsWithinTheBudget) {
+    const long double at120 = 0.5L, at400 = 0.15L, at2000 = 0.03L;
+    const struct {
+        const char* name;
+        WakeUpLateness lateness;
+        long double period, stretch;
+    } cases[] = {
+        {"nothing learnt yet, 120 per minute", WakeUpLateness(), at120, 0.003L},
+        {"nothing learnt yet, 400 per minute", WakeUpLateness(), at400, 0.0015L},
+        {"a period too short for more than the floor", WakeUpLateness(), at2000, 0.0005L},
+        {"a busy machine: 0.05 ms late", Learnt(0.00005L), at120, 0.0005L},
+        {"an idle one: 0.1 ms, one in 20 1.2 ms late", Learnt(0.0001L, 20, 0.0012L), at120,
+         0.0013L},
+        {"the same at 400 per minute", Learnt(0.0001L, 20, 0.0012L), at400, 0.0013L},
+        {"a coarse timer: 1.6 ms late", Learnt(0.0016L), at120, 0.0017L},
+        {"the same at 400 per minute, capped", Learnt(0.0016L), at400, 0.0015L},
+        {"a stall of the machine now and then: not covered", Learnt(0.0001L, 150, 0.025L), at120,
+         0.0005L},
+        {"early wake-ups count as on time", Learnt(-0.002L), at120, 0.0005L},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(double(c.lateness.StretchFor(c.period)), double(c.stretch), 1e-7);
+    }
+}
+
+// Sleeps that always wake `late` after their target.
+class LateSleeps : public VirtualClock {
+public:
+    explicit LateSleeps(std::int64_t late) : late_(late) {}
+    void SleepUntilCounter(std::int64_t reading) override {
+        VirtualClock::SleepUntilCounter(reading);
+        Advance(late_);
+    }
+
+private:
+    std::int64_t late_;
+};
+
+// On a machine whose sleeps end 1.2 ms late, a fixed half-millisecond stretch loses 0.7 ms at
+// every beat; the learnt stretch covers it, and the beats come a period apart.
+TEST(WakeUpLateness, ALearntStretchKeepsTheBeatsOfAMachineThatWakesLate) {
+    for (const bool learning : {false, true}) {
+        SCOPED_TRACE(learning ? "learnt stretch" : "fixed stretch");
+        LateSleeps clock(1200 * kUs);
+        ScriptedPump pump(clock);
+        RecordingSound sound;
+        struct Window : RunHooks {
+            BeatSound* sound = nullptr;
+            std::string TempoText() override { return "400"; }
+            void SetReadout(const std::string&) override {}
+            void FocusStopButton() override {}
+            void BeatDue(std::int64_t reading) override { sound->Beep(reading); }
+        } window;
+        window.sound = &sound;
+        MetronomeState state;
+        InitialTempo(state);
+        WakeUpLateness wakeUps;
+        pump.At(6000 * kMs, [&] { state.StopRequested = true; });
+        RunBeats(state, Seams{&clock, &pump, nullptr, learning ? &wakeUps : nullptr}, window, ".");
+
+        const std::vector<std::int64_t> beats = sound.Readings();
+        ASSERT_GE(beats.size(), 30u);
+        for (std::size_t i = 1; i < beats.size(); ++i) {
+            const std::int64_t interval = beats[i] - beats[i - 1];
+            if (learning) {
+                EXPECT_LT(interval, 150 * kMs + 20 * kUs) << "beat " << i;
+            } else {
+                EXPECT_GE(interval, 150 * kMs + 700 * kUs) << "beat " << i;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace tambrix
