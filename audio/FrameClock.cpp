@@ -47,7 +47,7 @@ void FrameClock::Update(std::int64_t entry, std::int64_t frame) {
         block_.Restart(frame);
     }
     if (const auto move = detector_.OnCallback(offset, line_, LineAt(frame), !moved)) {
-        line_.Shift(move->step);
+        line_.Shift(move->step, move->after);
         block_.Restart(frame); // the block being filled straddles the move
         ++moves_;
         moved = true;
@@ -66,12 +66,11 @@ bool FrameClock::CloseBlock() {
     const auto block = block_.Close();
     if (!block)
         return false;
-    const auto move = detector_.OnBlock(*block, line_);
-    if (move)
-        line_.Shift(move->step);
-    if (move && move->counted) {
-        // The block before holds callbacks from either side of the move: it goes.
-        line_.ReplaceNewest(*block);
+    if (const auto rest = detector_.Settle(*block, line_)) {
+        line_.Shift(*rest, 0);
+    } else if (const auto move = detector_.OnBlock(*block, line_)) {
+        line_.Shift(move->step, move->after);
+        line_.Add(*block);
         ++moves_;
         return true;
     }

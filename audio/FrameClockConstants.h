@@ -40,15 +40,19 @@ inline constexpr double kMaxDrift = 0.1;
 // newest one along the drift: their noise averages down to well under a tenth of a ms.
 inline constexpr std::size_t kLineBlocks = 20;
 
-// The stream moved (the device ran dry and resumed later) when the newest block lies further
-// than kMoveSpreads block spreads (and kMoveFloorSeconds) off the line, and the block before it
-// at least half that on the same side: at most a second and a half after the move. A smaller
-// step is simply averaged in; a larger one would otherwise be taken for a change of drift.
+// The stream moved (the device ran dry and resumed later) when kMoveBlocks blocks in a row lie
+// off the line on the same side, the newer ones further than kMoveSpreads block spreads (and
+// kMoveFloorSeconds), the oldest (which may straddle the move) at least kMoveStraddleShare of
+// that, and the newer ones level with one another, within kMoveLevelShare of that distance: at
+// most two and a half seconds after the move. Callbacks that come late because the audio thread's
+// processor woke late (mostly a tenth of a ms, a few by up to 3 ms, now and then 25 ms) move a
+// block or two, by differing amounts: no move. A smaller step is simply averaged in; a larger one
+// would otherwise be taken for a change of drift.
+inline constexpr std::size_t kMoveBlocks = 4;
 inline constexpr double kMoveSpreads = 6.0;
 inline constexpr double kMoveFloorSeconds = 0.0015;
-// The share of that distance the block before must lie off the line on the same side: one stray
-// block is no move, two in a row are.
-inline constexpr double kMoveConfirmShare = 0.5;
+inline constexpr double kMoveStraddleShare = 0.5;
+inline constexpr double kMoveLevelShare = 1.0;
 // A move is looked for, and the blocks' spread taken, only once this many blocks draw the line:
 // with fewer, a block's distance from it says nothing about a move.
 inline constexpr std::size_t kMoveMinBlocks = 3;

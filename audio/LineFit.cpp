@@ -24,7 +24,7 @@ double LineFit::At(double frame) const {
     return point_.offset + drift_ * (frame - point_.frame) * nominalPeriod_;
 }
 
-double LineFit::MeanAt(double frame, std::size_t skip) const {
+double LineFit::WithoutNewest(double frame, std::size_t skip) const {
     const std::size_t last = std::min(Count(), skip + clock::kLineBlocks);
     double sum = 0.0;
     for (std::size_t i = skip; i < last; ++i) {
@@ -34,19 +34,15 @@ double LineFit::MeanAt(double frame, std::size_t skip) const {
     return last > skip ? sum / double(last - skip) : 0.0;
 }
 
-void LineFit::Shift(double step) {
-    for (std::size_t i = 0; i < Count(); ++i)
+void LineFit::Shift(double step, std::size_t newest) {
+    for (std::size_t i = newest; i < Count(); ++i)
         LatestSlot(i).offset += step;
-    point_.offset += step;
+    if (Count() > 0)
+        Draw();
 }
 
 void LineFit::Add(const Block& block) {
     blocks_[total_++ % clock::kBlocks] = block;
-    Draw();
-}
-
-void LineFit::ReplaceNewest(const Block& block) {
-    LatestSlot(0) = block;
     Draw();
 }
 
@@ -74,7 +70,7 @@ void LineFit::Draw() {
     // The offset: the latest blocks carried along the drift to the newest one, leaving the newest
     // itself out: if it is the first one after a move, it must not bend the line before the move
     // is known.
-    point_ = Block{Latest(0).frame, MeanAt(Latest(0).frame, count > 1 ? 1 : 0)};
+    point_ = Block{Latest(0).frame, WithoutNewest(Latest(0).frame, count > 1 ? 1 : 0)};
     drawn_ = true;
     // How far blocks scatter about the line.
     for (std::size_t i = 0; i < count; ++i)

@@ -25,19 +25,19 @@ public:
     double Spread() const { return spread_; }
 
     std::size_t Count() const;
-    // The i-th latest block, 0 the newest.
-    const Block& Latest(std::size_t i) const;
-    // The mean of the latest blocks but the `skip` newest, each carried along the drift to
-    // `frame`.
-    double MeanAt(double frame, std::size_t skip) const;
+    // The line's offset at `frame` as the latest blocks but the `newest` draw it: their mean, each
+    // carried along the drift to `frame`.
+    double WithoutNewest(double frame, std::size_t newest) const;
 
-    // Every block moves by `step`: the drift learnt so far stays, only the offset changes.
-    void Shift(double step);
-    // A new block, or one that takes the newest one's place; the line is drawn again.
+    // Every block but the `newest` latest moves by `step`, and the line is drawn again: the drift
+    // learnt so far stays, only the offset changes.
+    void Shift(double step, std::size_t newest);
+    // A new block; the line is drawn again.
     void Add(const Block& block);
-    void ReplaceNewest(const Block& block);
 
 private:
+    // The i-th latest block, 0 the newest.
+    const Block& Latest(std::size_t i) const;
     Block& LatestSlot(std::size_t i);
     void Draw();
 

@@ -57,6 +57,25 @@ double Sawtooth(std::int64_t k) {
     return -9e6 * double(phase) / 8.0 + (phase == 4 ? 3e6 : 0.0);
 }
 
+// Wake-ups of the audio thread's processor of the kind measured on an idle machine: mostly up to
+// 0.2 ms late, one callback in thirty up to 3 ms, one in five hundred held 25 ms and caught up
+// back to back; and, with `clusters`, 1.3 s of every seven in which every callback is 2 ms
+// later (a processor in a deep sleep state). Deterministic.
+double WakeUpJitter(std::int64_t k, bool clusters) {
+    std::uint64_t h = std::uint64_t(k) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+    const double u = double(h % 10007) / 10007.0;
+    double late = 0.2e6 * u;
+    if (h % 30 == 0)
+        late += 3e6 * u;
+    const std::int64_t sinceHold = k % 500;
+    late = std::max(late, 25e6 - double(sinceHold) * kBuffer * kNominalPeriod);
+    const double second = double(k) * kBuffer / kRate;
+    if (clusters && std::fmod(second, 7.0) < 1.3)
+        late += 2e6;
+    return late;
+}
+
 // Over ten seconds after it has learnt, the placement keeps its distance from what is heard to
 // within a fraction of a millisecond, whatever the callbacks' habits and the device's true rate;
 // nothing is taken for a moved stream.
@@ -73,6 +92,10 @@ TEST(FrameClock, KeepsAFixedDistanceFromWhatIsHeard) {
          Stream{1.0, -1, 0,
                 [](std::int64_t k) { return k % 470 < 3 ? 30e6 - 10e6 * double(k % 470) : 0.0; }},
          0.05},
+        {"late wake-ups",
+         Stream{1.0 - 110e-6, -1, 0, [](std::int64_t k) { return WakeUpJitter(k, false); }}, 0.1},
+        {"late wake-ups in clusters",
+         Stream{1.0 - 110e-6, -1, 0, [](std::int64_t k) { return WakeUpJitter(k, true); }}, 0.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,13 +117,13 @@ TEST(FrameClock, KeepsAFixedDistanceFromWhatIsHeard) {
 // jump of the placement that takes up most of the step; from then on the distance from what is
 // heard changes by less than a frame between two beats half a second apart (the rest of the
 // step, a few ms at most, is taken up at the settled slew, the drift that the step bent a little
-// is followed slowly). A near move shows in the blocks within a second and a half, a far one in
-// the latest callbacks at once.
+// is followed slowly). A near move shows in the blocks within two and a half seconds (four blocks
+// in a row beyond it), a far one in the latest callbacks at once.
 TEST(FrameClock, FollowsAMovedStreamOnceAndIsSteadyAfter) {
     const struct {
         double stepMs;
         double followedWithinSeconds;
-    } cases[] = {{5.0, 1.5}, {-5.0, 1.5}, {40.0, 0.3}, {-120.0, 0.3}};
+    } cases[] = {{5.0, 2.5}, {-5.0, 2.5}, {40.0, 0.3}, {-120.0, 0.3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stepMs);
         const Stream stream{1.0 - 110e-6, 12.0, c.stepMs * 1e6, Sawtooth};
@@ -110,9 +133,9 @@ TEST(FrameClock, FollowsAMovedStreamOnceAndIsSteadyAfter) {
         replay.Feed(stream, 12.0 + c.followedWithinSeconds);
         EXPECT_EQ(replay.clock.Moves(), 1u);
         EXPECT_LT(std::abs(replay.Distance(stream) - before), std::abs(c.stepMs) * 1e6 / 2);
-        replay.Feed(stream, 14.0);
+        replay.Feed(stream, 15.0);
         double previous = replay.Distance(stream), largestChange = 0.0;
-        for (double s = 14.5; s <= 30.0; s += 0.5) {
+        for (double s = 15.5; s <= 30.0; s += 0.5) {
             replay.Feed(stream, s);
             largestChange = std::max(largestChange, std::abs(replay.Distance(stream) - previous));
             previous = replay.Distance(stream);
