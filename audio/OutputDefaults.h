@@ -6,7 +6,7 @@ namespace tambrix {
 
 // The audio output's settings, declared once: the sound service, the device request and the
 // mixer take their defaults from here. Measured through SDL 2.26 on a PulseAudio null sink on a
-// shared 2-core machine (design.md, docs/frame-clock.md):
+// shared 2-core machine (docs/frame-clock.md):
 //
 // 48 kHz stereo float is what the server runs at, so nothing is resampled behind the program.
 inline constexpr int kOutputRate = 48000;

@@ -193,9 +193,9 @@ TEST(Mixer, JitteryAndBurstyCallbacksDoNotMoveTheBeats) {
 
 TEST(Mixer, StreamThatMovedIsFollowed) {
     // The device ran dry and resumed later: every later callback comes that much later. The
-    // clock follows within a second and a half (three blocks of its averaging).
+    // clock follows within two and a half seconds (a near move: four blocks in a row beyond it).
     const MixerSound sound = Constant(0.5f, 10);
-    constexpr double within = 1.5; // seconds
+    constexpr double within = 2.5; // seconds
     for (const std::int64_t shift : {3'000'000, 12'000'000, 40'000'000, 200'000'000, -30'000'000}) {
         SCOPED_TRACE(shift);
         Stream run;
