@@ -48,21 +48,20 @@ bool DeviceKeeper::IdleLongEnough() {
 }
 
 void DeviceKeeper::TakeUpEndedAttempt() {
-    if (attempt_ && attempt_->Done()) {
-        const bool opens = attempt_->Opens();
-        DeviceAttempt::Result result = attempt_->Finish();
-        attempt_.reset();
-        TakeUp(std::move(result), opens);
-    }
+    if (attempt_ && attempt_->Done())
+        TakeUpAttempt();
 }
 
 void DeviceKeeper::AwaitAttempt() {
-    while (attempt_) { // an ended close may start the opening that a wake asked for
-        const bool opens = attempt_->Opens();
-        DeviceAttempt::Result result = attempt_->Finish();
-        attempt_.reset();
-        TakeUp(std::move(result), opens);
-    }
+    while (attempt_) // an ended close may start the opening that a wake asked for
+        TakeUpAttempt();
+}
+
+void DeviceKeeper::TakeUpAttempt() {
+    const bool opens = attempt_->Opens();
+    DeviceAttempt::Result result = attempt_->Finish();
+    attempt_.reset();
+    TakeUp(std::move(result), opens);
 }
 
 // Only an attempt started in Opening opens a device, and nothing leaves Opening while it runs

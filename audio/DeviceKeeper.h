@@ -43,8 +43,8 @@ struct DeviceOptions : OutputRequest {
 //   Resting  the idle device was closed (or is being closed); the user, a beat or a run wakes it
 //   Closed   the program's end: nothing opens again
 //
-// The transitions are in docs/threads.md and tested as a table (device_keeper_test). An attempt
-// that has ended is taken up by the next event, whichever it is.
+// The transitions are tabled in docs/threads.md and tested as a table (device_keeper_test). An
+// attempt that has ended is taken up by the next event, whichever it is.
 class DeviceKeeper {
 public:
     enum class State : std::uint8_t { Missing, Opening, Open, Lost, Resting, Closed };
@@ -129,7 +129,9 @@ public:
 private:
     // An attempt that has ended moves the state on.
     void TakeUpEndedAttempt();
-    void TakeUp(DeviceAttempt::Result result, bool opened);
+    // Waits for the attempt (at once when it has ended) and moves the state on.
+    void TakeUpAttempt();
+    void TakeUp(DeviceAttempt::Result result, bool triedToOpen);
     void StartAttempt(std::unique_ptr<AudioOutput> close, bool open);
     // The user, a beat or a run is about: a resting device wakes.
     void Wake();
