@@ -304,6 +304,9 @@ TEST(SdlOutput, ADeviceMissingAtStartUpIsOpenedOnceOneCanBe) {
     ASSERT_TRUE(MaintainUntil(*service, [&] { return probe.HasDevice(); }));
     MetronomeState state;
     state.ClickImage = EmbeddedClickImage().data();
+    // Decoded ahead, as a run's sound is: the beat then reaches the device well within its
+    // latency, also on a slow machine.
+    probe.SoundForImage(state.ClickImage);
     service->PlayImage(state.ClickImage, clock.Counter());
     service->Drain();
     EXPECT_EQ(probe.Stats().placed, 1u) << probe.Stats().passed << " passed";
