@@ -43,8 +43,13 @@ void Callback(void* userdata, Uint8* stream, int bytes) {
 } // namespace
 
 AudioSystem::~AudioSystem() {
+    Quit();
+}
+
+void AudioSystem::Quit() {
     if (started_)
         Sdl()->QuitSubSystem(SDL_INIT_AUDIO);
+    started_ = false;
 }
 
 void AudioSystem::ConfigureProcess() {
@@ -108,6 +113,7 @@ ThreadPriority PriorityOf(const AudioOutput& output) {
 }
 
 void Resume(AudioOutput& output) {
+    output.startedAt = output.clock->Counter();
     Sdl()->PauseAudioDevice(output.device, 0);
 }
 

@@ -29,7 +29,8 @@ struct AudioOutput {
     int rate = 0;
     int channels = 0;
     int bufferFrames = 0;
-    std::int64_t latency = 0; // counter units from a callback's data to the speaker
+    std::int64_t latency = 0;   // counter units from a callback's data to the speaker
+    std::int64_t startedAt = 0; // counter reading as the callback was started (Resume)
     std::unique_ptr<Mixer> mixer;
     BeatLog* log = nullptr; // set before the callback runs; null for none
     // The audio thread raises its own priority on its first callback (every device has a thread
@@ -39,8 +40,8 @@ struct AudioOutput {
     std::atomic<int> priorityValue{0};
 };
 
-// SDL's audio subsystem, for one thread at a time: the one that opens a device while the window's
-// makes no SDL audio call, or the window's. Quit when destroyed.
+// SDL's audio subsystem, for one thread at a time: the one that opens or closes a device while
+// the window's makes no SDL audio call, or the window's. Quit when destroyed, if not before.
 class AudioSystem {
 public:
     AudioSystem() = default;
@@ -54,6 +55,8 @@ public:
     // The subsystem starts, after quitting first when it ran: a driver whose server went away
     // opens nothing until it is started anew. False when no driver starts.
     bool StartAnew();
+    // The subsystem ends, when it ran.
+    void Quit();
 
     // The default device, opened paused (its callback runs from Resume on) with a new mixer
     // whose frame clock learns from its first callback. Null when no device opens.

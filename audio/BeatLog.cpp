@@ -75,12 +75,13 @@ void BeatLog::Write(const std::string& header, const Mixer::Stats& stats) const 
     }
     std::fprintf(file,
                  "stats callbacks %llu placed %llu passed %llu dropped %llu moves %llu "
-                 "unlogged %llu\n",
+                 "deferred %llu unlogged %llu\n",
                  static_cast<unsigned long long>(stats.callbacks),
                  static_cast<unsigned long long>(stats.placed),
                  static_cast<unsigned long long>(stats.passed),
                  static_cast<unsigned long long>(stats.dropped),
                  static_cast<unsigned long long>(stats.moves),
+                 static_cast<unsigned long long>(stats.deferred),
                  static_cast<unsigned long long>(lostFromWindow_ + lostFromAudio_));
     std::fclose(file);
 }

@@ -39,6 +39,12 @@ public:
     // How many times the stream moved and the placement jumped with it.
     std::uint64_t Moves() const { return moves_; }
 
+    // Whether the start-up burst is over: from then on the stream is heard at its own pace, and a
+    // frame from FlowsFrom() on that has been rendered has gone by. The burst's frames (and those
+    // before a stall that follows it) were never heard at a time that a reading could name.
+    bool Flowing() const { return started_ && !inBurst_; }
+    std::int64_t FlowsFrom() const { return std::int64_t(usableFrom_); }
+
 private:
     // The line's offset at `frame`; before the first block, the mean of the offsets so far.
     double LineAt(std::int64_t frame) const;

@@ -15,9 +15,9 @@ Mixer::Mixer(const Config& config)
     config_.fadeFrames = std::max(config_.fadeFrames, 1);
 }
 
-bool Mixer::Submit(const MixerSound* sound, std::int64_t reading, Mode mode) {
+bool Mixer::Submit(const MixerSound* sound, std::int64_t reading, Mode mode, WhenLate whenLate) {
     CollectReturns();
-    if (outTotal_ == kRequestRoom || !requests_.Push(Request{sound, reading, mode})) {
+    if (outTotal_ == kRequestRoom || !requests_.Push(Request{sound, reading, mode, whenLate})) {
         ++refused_;
         return false;
     }
@@ -66,33 +66,57 @@ Mixer::Stats Mixer::GetStats() const {
     s.dropped = dropped_.load(std::memory_order_relaxed) + refused_;
     s.moves = moves_.load(std::memory_order_relaxed);
     s.placed = placed_.load(std::memory_order_relaxed);
+    s.deferred = deferred_.load(std::memory_order_relaxed);
     return s;
 }
 
-void Mixer::TakeRequests(std::int64_t bufferStart) {
-    const bool exact = exact_.load(std::memory_order_relaxed);
+Mixer::Placing Mixer::Place(const Request& request, std::int64_t bufferStart) {
+    const std::int64_t reading = request.reading;
+    if (!exact_.load(std::memory_order_relaxed))
+        return {bufferStart, false};
     // A reading more than this far ahead is not a beat of this clock: it starts at once.
     constexpr double kHorizonSeconds = 10.0;
-    const double horizon = kHorizonSeconds * config_.rate;
+    // A deferred series goes on while its requests come at most this far apart: longer than the
+    // period of the slowest tempo the spinner offers (20 per minute). A longer pause ends it.
+    constexpr double kSeriesGapSeconds = 4.0;
+
+    const auto due =
+        std::int64_t(std::llround(clock_.PlaceSound(double(reading) + double(config_.latency))));
+    const bool seriesGoesOn =
+        deferral_ > 0 &&
+        (double(reading - lastReading_) <= kSeriesGapSeconds * double(config_.counterFrequency) ||
+         due <= lastFrame_);
+    std::int64_t frame = due + (seriesGoesOn ? deferral_ : 0);
+    if (frame < bufferStart) {
+        // Gone by while the stream flowed, with the request at hand: it would be heard late.
+        if (frame >= clock_.FlowsFrom() && request.whenLate == WhenLate::LeaveOut)
+            return {frame, true};
+        frame = bufferStart; // as soon as the stream flows
+    }
+    if (double(frame - bufferStart) >= kHorizonSeconds * config_.rate)
+        frame = bufferStart;
+    lastReading_ = reading;
+    lastFrame_ = frame;
+    deferral_ = std::max<std::int64_t>(0, frame - due);
+    if (deferral_ > 0)
+        deferred_.fetch_add(1, std::memory_order_relaxed);
+    return {frame, false};
+}
+
+void Mixer::TakeRequests(std::int64_t bufferStart) {
+    // Until the stream flows, its frames are tied to no reading: the requests wait in the ring.
+    if (!clock_.Flowing())
+        return;
     Request r;
     while (requests_.Pop(r)) {
-        std::int64_t frame = bufferStart;
-        if (exact) {
-            const double due =
-                std::round(clock_.PlaceSound(double(r.reading) + double(config_.latency)));
-            const double offset = due - double(bufferStart);
-            if (offset < 0.0) {
-                passed_.fetch_add(1, std::memory_order_relaxed);
-                if (trace_ != nullptr)
-                    trace_->OnRequest(r.reading, std::int64_t(due), true);
-                GiveBack(r.sound);
-                continue;
-            }
-            if (offset < horizon)
-                frame = bufferStart + std::int64_t(offset);
-        }
+        const auto [frame, passed] = Place(r, bufferStart);
         if (trace_ != nullptr)
-            trace_->OnRequest(r.reading, frame, false);
+            trace_->OnRequest(r.reading, frame, passed);
+        if (passed) {
+            passed_.fetch_add(1, std::memory_order_relaxed);
+            GiveBack(r.sound);
+            continue;
+        }
         auto slot = std::find_if(pending_.begin(), pending_.end(),
                                  [](const Pending& p) { return !p.used; });
         if (slot == pending_.end()) {

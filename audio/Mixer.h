@@ -26,9 +26,15 @@ struct MixerSound {
 // The render function runs in the audio callback and is given the counter reading taken as the
 // callback was entered. A frame clock (FrameClock) learns from those entry times which frame is
 // heard at which counter reading; a request with reading r starts at the frame of r + latency.
-// A request whose frame has already been rendered when it is taken (the stream started late, or
-// the audio thread was held up) is left out and counted: it is never played late, and never
-// stacked onto another.
+//
+// Requests are taken only once the stream flows (its start-up burst is over): until then no frame
+// can be tied to a reading. A request whose frame came before the stream flowed (it was asked for
+// while the device opened, or while a new stream filled its buffer and stalled) is deferred: it
+// starts at the first frame still to render, and the requests after it keep their distance from
+// it, so a run goes on at its own spacing, never with two sounds stacked. So is a request that
+// was kept while the device opened, whose frame went by before it could be handed over. Any other
+// request whose frame went by while the stream flowed (the audio thread was held up) is left out
+// and counted: it is never played late.
 //
 // A sound started by a Replace request cuts the Replace sound still playing, which fades out
 // over `fadeFrames`; Overlay sounds (the beep) play alongside. Render neither allocates nor
@@ -59,6 +65,7 @@ public:
         std::uint64_t dropped = 0; // requests lost to a full ring or queue
         std::uint64_t moves = 0;   // the stream moved (the device ran dry) and the placement jumped
         std::uint64_t placed = 0;
+        std::uint64_t deferred = 0; // requests placed later than their reading, in a series
 
         Stats& operator+=(const Stats& other) {
             callbacks += other.callbacks;
@@ -66,6 +73,7 @@ public:
             dropped += other.dropped;
             moves += other.moves;
             placed += other.placed;
+            deferred += other.deferred;
             return *this;
         }
     };
@@ -84,9 +92,15 @@ public:
 
     explicit Mixer(const Config& config);
 
+    // Whether a request whose frame went by while the stream flowed is left out (a beat handed
+    // over as it was read) or deferred (a beat kept while the device opened: the stream ran
+    // before it could be handed over).
+    enum class WhenLate : std::uint8_t { LeaveOut, Defer };
+
     // Producer side (one thread). False when the request was dropped: the mixer holds as many
     // requests as it can give back.
-    bool Submit(const MixerSound* sound, std::int64_t reading, Mode mode);
+    bool Submit(const MixerSound* sound, std::int64_t reading, Mode mode,
+                WhenLate whenLate = WhenLate::LeaveOut);
 
     // Producer side: whether the mixer may still read `sound`, i.e. a request for it has not come
     // back yet. A sound for which this is false may be freed.
@@ -114,6 +128,7 @@ private:
         const MixerSound* sound = nullptr;
         std::int64_t reading = 0;
         Mode mode = Mode::Replace;
+        WhenLate whenLate = WhenLate::LeaveOut;
     };
     struct Pending {
         const MixerSound* sound = nullptr;
@@ -136,6 +151,12 @@ private:
     static constexpr std::size_t kRequestRoom = 256;
 
     void TakeRequests(std::int64_t bufferStart);
+    // The frame at which a request with `reading` starts, or the frame that has gone by.
+    struct Placing {
+        std::int64_t frame = 0;
+        bool passed = false;
+    };
+    Placing Place(const Request& request, std::int64_t bufferStart);
     void Start(const Pending& p);
     void Mix(float* out, int from, int to);
     void MixVoice(Voice& voice, float* out, int from, int to, bool fading);
@@ -172,9 +193,15 @@ private:
     Trace* trace_ = nullptr;
     std::int64_t framesRendered_ = 0;
     std::int64_t callbackReading_ = 0; // of the render under way
+    // The latest request placed: its reading, and how many frames after its reading's frame it
+    // went (more than none: a deferred series goes on).
+    std::int64_t lastReading_ = 0;
+    std::int64_t lastFrame_ = 0;
+    std::int64_t deferral_ = 0;
 
     // Written by the audio thread, read by the producer's thread for the counts.
-    std::atomic<std::uint64_t> callbacks_{0}, passed_{0}, dropped_{0}, moves_{0}, placed_{0};
+    std::atomic<std::uint64_t> callbacks_{0}, passed_{0}, dropped_{0}, moves_{0}, placed_{0},
+        deferred_{0};
 };
 
 } // namespace tambrix

@@ -1,167 +1,101 @@
 #include "audio/SoundService.h"
 
 #include "audio/BeatLog.h"
+#include "audio/SdlDeviceOpener.h"
 
-#include <algorithm>
-#include <chrono>
-#include <thread>
 #include <utility>
 
 namespace tambrix {
 
-SoundService::SoundService(Clock& clock, const SoundServiceOptions& options)
-    : clock_(clock), library_(options.cacheBytes),
-      device_(clock, options, BeatLog::FromEnvironment()),
-      restAfter_(options.restSeconds > 0
-                     ? std::int64_t(options.restSeconds * double(clock.CounterFrequency()))
-                     : 0),
-      lastActive_(clock.Counter()) {}
+SoundService::SoundService(Clock& clock, const SoundServiceOptions& options,
+                           std::shared_ptr<DeviceOpener> opener)
+    : library_(options.cacheBytes),
+      keeper_(clock, opener ? std::move(opener) : std::make_shared<SdlDeviceOpener>(), options,
+              BeatLog::FromEnvironment(), *this) {}
 
-std::unique_ptr<SoundService> SoundService::Open(Clock& clock, const SoundServiceOptions& options) {
-    std::unique_ptr<SoundService> service(new SoundService(clock, options));
-    service->device_.StartOpening();
+std::unique_ptr<SoundService> SoundService::Open(Clock& clock, const SoundServiceOptions& options,
+                                                 std::shared_ptr<DeviceOpener> opener) {
+    std::unique_ptr<SoundService> service(new SoundService(clock, options, std::move(opener)));
+    service->keeper_.Start();
     return service;
 }
 
-void SoundService::TakeOver() {
-    library_.SetFormat(device_.Rate(), device_.Channels());
+void SoundService::TookOver() {
+    library_.SetFormat(keeper_.Rate(), keeper_.Channels());
     FreeRetired();
-    PlayWaiting();
 }
 
-void SoundService::TakeOverOpened() {
-    if (device_.TakeOverOpened())
-        TakeOver();
-}
-
-bool SoundService::Ready() {
-    Wake();
-    TakeOverOpened();
-    return device_.InUse() != nullptr;
-}
-
-void SoundService::WaitForDevice(std::function<void(std::int64_t)> replay) {
-    if (!device_.Waking())
-        return; // no device: nothing sounds, now or later
-    waiting_ = std::move(replay);
-    waitingSince_ = clock_.Counter();
-}
-
-// The beat that waited for the device sounds now, unless it is too old to belong to anything
-// the user still expects to hear.
-void SoundService::PlayWaiting() {
-    auto replay = std::exchange(waiting_, nullptr);
-    const double waited =
-        double(clock_.Counter() - waitingSince_) / double(clock_.CounterFrequency());
-    if (replay && waited <= kLongestWakeSeconds)
-        replay(clock_.Counter());
-}
-
-void SoundService::Wake() {
-    lastActive_ = clock_.Counter();
-    device_.Wake();
-}
-
-void SoundService::HoldReady() {
-    ++readyHolds_;
-    Wake();
-}
-
-void SoundService::ReleaseReady() {
-    --readyHolds_;
-    lastActive_ = clock_.Counter();
-}
-
-void SoundService::RestWhenIdle() {
-    Mixer* mixer = device_.InUse();
-    std::int64_t quietSince = 0;
-    if (restAfter_ <= 0 || readyHolds_ > 0 || mixer == nullptr || !mixer->Quiet(quietSince))
-        return;
-    if (clock_.Counter() - std::max(lastActive_, quietSince) >= restAfter_)
-        device_.Rest();
-}
-
-void SoundService::FreeRetired() {
-    if (!device_.Opening()) // a lost device may still read them until it is closed
-        library_.FreeRetired(device_.InUse());
-}
-
-void SoundService::MaintainDevice() {
-    if (device_.Maintain())
-        TakeOver();
-    else
+void SoundService::Play(const WantedBeat& beat) {
+    switch (beat.sound) {
+    case WantedBeat::Sound::Beep:
+        keeper_.Submit(&library_.Beep(), beat.reading, Mixer::Mode::Overlay);
+        break;
+    case WantedBeat::Sound::Image:
+        // A null image plays nothing and stops the sound still playing.
+        keeper_.Submit(library_.ForImage(beat.image), beat.reading, Mixer::Mode::Replace);
+        break;
+    case WantedBeat::Sound::File:
+        library_.KeepCurrent(beat.path);
+        keeper_.Submit(&library_.ForFile(beat.path), beat.reading, Mixer::Mode::Replace);
         FreeRetired();
-    RestWhenIdle();
-}
-
-void SoundService::Drain() {
-    Mixer* mixer = device_.InUse();
-    if (mixer == nullptr)
-        return;
-    const double frequency = double(clock_.CounterFrequency());
-    const auto counterAfter = [&](double seconds) {
-        return clock_.Counter() + std::int64_t(seconds * frequency);
-    };
-    constexpr double kStalledSeconds = 0.25; // no callback for this long: nothing will play
-    constexpr auto kPoll = std::chrono::milliseconds(2);
-    const std::int64_t giveUp = counterAfter(kLongestDrainSeconds);
-    auto callbacks = mixer->GetStats().callbacks;
-    std::int64_t stalledAt = counterAfter(kStalledSeconds);
-    std::int64_t quietSince = 0;
-    while (!mixer->Quiet(quietSince)) {
-        const std::int64_t now = clock_.Counter();
-        if (const auto seen = mixer->GetStats().callbacks; seen != callbacks) {
-            callbacks = seen;
-            stalledAt = counterAfter(kStalledSeconds);
-        }
-        if (now >= giveUp || now >= stalledAt)
-            return;
-        std::this_thread::sleep_for(kPoll);
+        break;
     }
-    // The last frames are on their way to the speaker.
-    const std::int64_t left = quietSince + device_.Latency() - clock_.Counter();
-    if (left > 0)
-        std::this_thread::sleep_for(
-            std::chrono::nanoseconds(std::int64_t(double(left) * 1e9 / frequency)));
 }
 
 void SoundService::Beep(std::int64_t beatReading) {
-    if (Ready())
-        device_.Submit(&library_.Beep(), beatReading, Mixer::Mode::Overlay);
-    else
-        WaitForDevice([this](std::int64_t now) { Beep(now); });
+    keeper_.BeatWanted(WantedBeat{WantedBeat::Sound::Beep, nullptr, {}, beatReading});
 }
 
 void SoundService::PlayImage(const std::uint8_t* image, std::int64_t beatReading) {
-    // A null image plays nothing and stops the sound still playing.
-    if (Ready())
-        device_.Submit(library_.ForImage(image), beatReading, Mixer::Mode::Replace);
-    else
-        WaitForDevice([this, image](std::int64_t now) { PlayImage(image, now); });
+    keeper_.BeatWanted(WantedBeat{WantedBeat::Sound::Image, image, {}, beatReading});
 }
 
 void SoundService::PlayFile(const std::string& path, std::int64_t beatReading) {
-    if (!Ready()) {
-        WaitForDevice([this, path](std::int64_t now) { PlayFile(path, now); });
-        return;
-    }
-    library_.KeepCurrent(path);
-    device_.Submit(&library_.ForFile(path), beatReading, Mixer::Mode::Replace);
-    FreeRetired();
+    keeper_.BeatWanted(WantedBeat{WantedBeat::Sound::File, nullptr, path, beatReading});
 }
 
 void SoundService::Preload(const std::string& path) {
     library_.KeepRestored(path);
-    if (device_.InUse())
+    if (keeper_.InUse())
         library_.ForFile(path);
 }
 
+void SoundService::HoldReady() {
+    keeper_.Hold();
+}
+
+void SoundService::ReleaseReady() {
+    keeper_.Release();
+}
+
+void SoundService::FreeRetired() {
+    if (!keeper_.ClosingADevice()) // a closing device's mixer may still read them
+        library_.FreeRetired(keeper_.InUse());
+}
+
+void SoundService::Tick() {
+    keeper_.Tick();
+    FreeRetired();
+}
+
+void SoundService::UserActive() {
+    keeper_.UserActive();
+}
+
+void SoundService::Drain() {
+    keeper_.Drain();
+}
+
+bool SoundService::Close() {
+    return keeper_.Close();
+}
+
 void SoundService::NotePollPriority(const ThreadPriority& priority) {
-    device_.NotePollPriority(priority);
+    keeper_.NotePollPriority(priority);
 }
 
 void SoundService::NotePollStretch(const std::string& summary) {
-    device_.NotePollStretch(summary);
+    keeper_.NotePollStretch(summary);
 }
 
 } // namespace tambrix

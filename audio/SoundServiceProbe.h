@@ -9,22 +9,24 @@ class SoundServiceProbe {
 public:
     explicit SoundServiceProbe(SoundService& service) : service_(service) {}
 
-    // Waits for the opening under way (Open starts one) and takes its device over, as
-    // MaintainDevice would once it has ended. True when there is a device now.
+    // Waits for the attempt under way (Open starts one) and takes its device over, as the timer
+    // would once it has ended. True when there is a device now.
     bool AwaitDevice() {
-        if (service_.device_.AwaitOpening())
-            service_.TakeOver();
+        service_.keeper_.AwaitAttempt();
         return HasDevice();
     }
 
-    bool HasDevice() { return service_.device_.InUse() != nullptr; }
-    bool Resting() const { return service_.device_.Resting(); }
-    int Rate() const { return service_.device_.Rate(); }
-    int Channels() const { return service_.device_.Channels(); }
-    int BufferFrames() const { return service_.device_.BufferFrames(); }
-    Mixer::Stats Stats() const { return service_.device_.Stats(); }
-    ThreadPriority AudioPriority() const { return service_.device_.AudioPriority(); }
-    void SetExactPlacement(bool exact) { service_.device_.SetExactPlacement(exact); }
+    bool HasDevice() { return MixerInUse() != nullptr; }
+    // The device's mixer, e.g. for a test that renders it as the audio thread would.
+    Mixer* MixerInUse() { return service_.keeper_.InUse(); }
+    DeviceKeeper::State State() const { return service_.keeper_.CurrentState(); }
+    bool Resting() const { return State() == DeviceKeeper::State::Resting; }
+    int Rate() const { return service_.keeper_.Rate(); }
+    int Channels() const { return service_.keeper_.Channels(); }
+    int BufferFrames() const { return service_.keeper_.BufferFrames(); }
+    Mixer::Stats Stats() const { return service_.keeper_.Stats(); }
+    ThreadPriority AudioPriority() const { return service_.keeper_.AudioPriority(); }
+    void SetExactPlacement(bool exact) { service_.keeper_.SetExactPlacement(exact); }
 
     // The sounds as they are played: in the device's format.
     const MixerSound& SoundForFile(const std::string& path) {

@@ -1,4 +1,4 @@
-// What keeping the device open costs the window's thread: MaintainDevice is called every 10 ms,
+// What keeping the device open costs the window's thread: Tick is called every 10 ms,
 // as the window's timer does (every 250 ms there), while SDL's disk driver writes into /dev/full,
 // so that every device opened is lost again at once and closed and opened anew on the service's
 // own thread. Prints how often a device was lost and opened again and how long the calls took.
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     const auto end = steady_clock::now() + duration<double>(seconds);
     while (steady_clock::now() < end) {
         const auto start = steady_clock::now();
-        service->MaintainDevice();
+        service->Tick();
         calls.push_back(duration<double, std::milli>(steady_clock::now() - start).count());
         const bool has = probe.HasDevice();
         lost += had && !has;

@@ -82,10 +82,10 @@ int main(int argc, char** argv) {
         slowest = std::max(slowest, took);
         total += took;
         std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
-        service->MaintainDevice();
+        service->Tick();
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    service->MaintainDevice();
+    service->Tick();
     const long after = ResidentKiB();
     const tambrix::SoundCache& cache = probe.Cache();
     const double soundBytes = double(seconds) * probe.Rate() * probe.Channels() * sizeof(float);

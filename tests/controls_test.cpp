@@ -9,14 +9,19 @@
 #include "platform/controls/TForm.h"
 #include "platform/controls/TListBox.h"
 #include "platform/controls/TUpDown.h"
+#include "platform/controls/UserActivity.h"
 #include "platform/core/Errors.h"
 #include "tests/support/ErrorBoxes.h"
 #include "tests/support/TempProgramDir.h"
 
+#include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -438,6 +443,54 @@ TEST(SaveOnDisplayLoss, AnEndByExitSavesFirstOnlyWhileNoCloseHasSaved) {
             std::exit(1);
         },
         ::testing::ExitedWithCode(1), "File access denied\\.");
+}
+
+// --- the user being about -------------------------------------------------------------------
+
+// What wakes a resting sound device: the pointer coming over or moving on a window, a mouse
+// button or key going down, a window becoming active; not what happens without the user. The
+// filter only listens: every event still reaches its widget.
+TEST(UserActivity, PointerKeysAndActivationAreTheUserAndNoEventIsStopped) {
+    class Target : public QWidget {
+    public:
+        std::vector<QEvent::Type> received;
+
+    protected:
+        bool event(QEvent* event) override {
+            received.push_back(event->type());
+            return QWidget::event(event);
+        }
+    };
+    Target target;
+    target.setMouseTracking(true); // or Qt keeps a move without a button from the widget
+    int activity = 0;
+    const UserActivity watch([&activity] { ++activity; });
+    const QPointF at(5, 5);
+    QEnterEvent enter(at, at, at);
+    QMouseEvent move(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QEvent activate(QEvent::WindowActivate);
+    QEvent leave(QEvent::Leave);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a");
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QEvent update(QEvent::UpdateRequest);
+    const struct {
+        QEvent* event;
+        bool isActivity;
+    } cases[] = {{&enter, true},    {&move, true},        {&press, true},
+                 {&key, true},      {&activate, true},    {&leave, false},
+                 {&release, false}, {&deactivate, false}, {&update, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event->type());
+        const int before = activity;
+        target.received.clear();
+        QCoreApplication::sendEvent(&target, c.event);
+        EXPECT_EQ(activity - before, c.isActivity ? 1 : 0);
+        EXPECT_NE(std::find(target.received.begin(), target.received.end(), c.event->type()),
+                  target.received.end());
+    }
 }
 
 // --- the error report -----------------------------------------------------------------------

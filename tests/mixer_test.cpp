@@ -97,15 +97,21 @@ TEST(Mixer, ReadingsBetweenFramesRoundToTheNearest) {
     }
 }
 
-TEST(Mixer, RequestWhoseFrameHasPassedIsLeftOutAndCounted) {
+TEST(Mixer, RequestWhoseFrameWentByWhileTheStreamFlowedIsLeftOutUnlessItWasKept) {
+    // A beat handed over as it was read is left out and counted; a beat that was kept while the
+    // device opened (the stream ran before it could be handed over) starts at once.
     const MixerSound sound = Constant(0.5f, 10);
-    Stream run;
-    run.Render(10); // frames 0..5119 are rendered
-    run.mixer.Submit(&sound, Stream::ReadingFor(1000), Mixer::Mode::Replace);
-    run.Render(4);
-    EXPECT_EQ(run.FirstSound(), -1);
-    EXPECT_EQ(run.mixer.GetStats().passed, 1u);
-    EXPECT_EQ(run.mixer.GetStats().placed, 0u);
+    for (const auto whenLate : {Mixer::WhenLate::LeaveOut, Mixer::WhenLate::Defer}) {
+        const bool kept = whenLate == Mixer::WhenLate::Defer;
+        SCOPED_TRACE(kept ? "kept" : "handed over as read");
+        Stream run;
+        run.Render(10); // frames 0..5119 are rendered
+        run.mixer.Submit(&sound, Stream::ReadingFor(1000), Mixer::Mode::Replace, whenLate);
+        run.Render(4);
+        EXPECT_EQ(run.FirstSound(), kept ? 10 * kBuffer : -1);
+        EXPECT_EQ(run.mixer.GetStats().passed, kept ? 0u : 1u);
+        EXPECT_EQ(run.mixer.GetStats().placed, kept ? 1u : 0u);
+    }
 }
 
 TEST(Mixer, SecondRequestCutsTheFirstAtItsOwnFrameWithAOneMillisecondFade) {
@@ -248,7 +254,8 @@ std::vector<std::int64_t> PlayBeats(Stream& run,
     for (double t = first; t < first + seconds; t += period)
         readings.push_back(kOrigin + std::llround(t * kFrequency));
     std::size_t next = 0;
-    const int callbacks = int((first + seconds + 1.0) * kRate / kBuffer);
+    // Room for the last beat, also where the stream started late or stalled.
+    const int callbacks = int((std::max(first, 0.0) + seconds + 3.0) * kRate / kBuffer);
     for (int i = 0; i < callbacks; ++i) {
         // Every beat read before this callback's entry is waiting for it.
         const std::int64_t k = run.callbacks;
@@ -316,23 +323,59 @@ TEST(Mixer, ClockDoesNotTrapItselfAfterTheStreamMoved) {
     }
 }
 
-TEST(Mixer, StreamThatStartsLateLeavesOutTheBeatsAlreadyPassed) {
-    // The device's first callback comes 1.2 s after the beats began at 400 per minute: the
-    // beats whose moment had passed before the stream ran are left out and counted, none is
-    // played late or stacked onto another, and every later beat is heard once.
+TEST(Mixer, BeatsAskedForBeforeTheStreamFlowsAllSoundOnceItDoesAtTheirOwnSpacing) {
+    // A run whose beats come while the stream is not yet heard: the device started 1.2 s after
+    // the run, or it took 2,560 frames at once and then nothing for two seconds (a sound server
+    // that woke its sink late). Every beat is heard, once, from the first frame of the flowing
+    // stream on, as far apart as their readings (to the frame), never two stacked; the run goes
+    // on at that spacing, and none is left out.
+    constexpr std::int64_t kSpan = std::int64_t(kBuffer) * kFrequency / kRate;
+    struct Case {
+        const char* name;
+        double runFrom; // seconds after the first callback's ideal entry (negative: before it)
+        double period;
+        // The entry of callback k, off the ideal stream.
+        std::function<std::int64_t(std::int64_t)> jitter;
+        std::int64_t flowsFrom; // the first frame of the flowing stream
+    } cases[] = {
+        {"late start, 400 per minute", -1.2, 0.15, [](std::int64_t) { return 0; }, kBuffer},
+        {"burst and stall, 120 per minute", 0.05, 0.5,
+         [](std::int64_t k) { return k < 5 ? -k * kSpan : 2'000'000'000 - 5 * kSpan; },
+         5 * kBuffer},
+        {"burst and stall, 400 per minute", 0.05, 0.15,
+         [](std::int64_t k) { return k < 5 ? -k * kSpan : 2'000'000'000 - 5 * kSpan; },
+         5 * kBuffer},
+    };
+    for (const auto& [name, runFrom, period, jitter, flowsFrom] : cases) {
+        SCOPED_TRACE(name);
+        Stream run;
+        const auto heard = PlayBeats(run, jitter, runFrom, period, 3.95);
+        const auto beats = std::size_t(std::ceil(3.95 / period));
+        ASSERT_EQ(heard.size(), beats);
+        EXPECT_EQ(heard.front(), flowsFrom);
+        for (std::size_t k = 1; k < heard.size(); ++k)
+            EXPECT_NEAR(double(heard[k] - heard[k - 1]), period * kRate, 1.0) << "interval " << k;
+        EXPECT_EQ(run.mixer.GetStats().passed, 0u);
+        EXPECT_EQ(run.mixer.GetStats().placed, beats);
+    }
+}
+
+TEST(Mixer, ADeferredRunEndsWithAPauseAndTheNextBeatsAreOnTimeAgain) {
+    // Two beats deferred by a late start, then, after a pause longer than any beat's period, a
+    // beat that the stream can honour: it sounds at its own reading.
     Stream run;
     const MixerSound sound = Constant(0.5f, 10);
-    for (int beat = 0; beat < 9; ++beat)
-        run.mixer.Submit(&sound, kOrigin - 1'200'000'000 + beat * 150'000'000,
-                         Mixer::Mode::Replace);
-    run.Render(1);
-    const auto stats = run.mixer.GetStats();
-    // Readings up to 40 ms (the latency) before the first callback have passed: 8 of 9.
-    EXPECT_EQ(stats.passed, 8u);
-    run.Render(30);
-    EXPECT_EQ(run.mixer.GetStats().placed, 1u);
-    EXPECT_EQ(run.FirstSound(), kLatencyFrames);
-    EXPECT_EQ(run.FirstSound(kLatencyFrames + 10), -1);
+    run.mixer.Submit(&sound, kOrigin - 300'000'000, Mixer::Mode::Replace);
+    run.mixer.Submit(&sound, kOrigin - 150'000'000, Mixer::Mode::Replace);
+    run.Render(2);
+    EXPECT_EQ(run.mixer.GetStats().deferred, 2u);
+    run.RenderThrough(5 * kRate);
+    const double frame = double(run.out.size()) + kLatencyFrames + 300.0;
+    run.mixer.Submit(&sound, Stream::ReadingFor(frame), Mixer::Mode::Replace);
+    const std::size_t from = run.out.size();
+    run.Render(20);
+    EXPECT_EQ(run.FirstSound(std::int64_t(from)), std::llround(frame));
+    EXPECT_EQ(run.mixer.GetStats().deferred, 2u);
 }
 
 TEST(Mixer, StallThatCatchesUpMovesNothing) {
@@ -407,8 +450,8 @@ TEST(Mixer, GivesBackEachSoundOnceItIsDoneWithIt) {
     EXPECT_FALSE(run.mixer.Holds(&first));
     EXPECT_TRUE(run.mixer.Holds(&second));
 
-    // A request whose frame has passed comes back at once.
-    run.mixer.Submit(&late, Stream::ReadingFor(100), Mixer::Mode::Replace);
+    // A request whose frame went by while the stream flowed comes back at once.
+    run.mixer.Submit(&late, Stream::ReadingFor(1000), Mixer::Mode::Replace);
     run.Render(1);
     EXPECT_FALSE(run.mixer.Holds(&late));
     EXPECT_EQ(run.mixer.GetStats().passed, 1u);

@@ -243,13 +243,13 @@ TEST(SdlOutput, BeatLogHoldsEveryReadingTheFramesAndThePriorityOnceTheServiceClo
     EXPECT_GE(statsCallbacks, written.callbacks);
     EXPECT_EQ(placed + passed, 3u) << written.stats;
 }
-// Calls MaintainDevice, as the window's timer does, until `done` holds or 10 s have passed.
+// Calls Tick, as the window's timer does, until `done` holds or 10 s have passed.
 bool MaintainUntil(SoundService& service, const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
-        service.MaintainDevice();
+        service.Tick();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
@@ -294,7 +294,7 @@ TEST(SdlOutput, ADeviceMissingAtStartUpIsOpenedOnceOneCanBe) {
     probe.AwaitDevice();
     ASSERT_FALSE(probe.HasDevice());
     for (int i = 0; i < 30; ++i) { // attempts go on, and fail
-        service->MaintainDevice();
+        service->Tick();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_FALSE(probe.HasDevice());
@@ -304,6 +304,9 @@ TEST(SdlOutput, ADeviceMissingAtStartUpIsOpenedOnceOneCanBe) {
     ASSERT_TRUE(MaintainUntil(*service, [&] { return probe.HasDevice(); }));
     MetronomeState state;
     state.ClickImage = EmbeddedClickImage().data();
+    // Decoded ahead, as a run's sound is: the beat then reaches the device well within its
+    // latency, also on a slow machine.
+    probe.SoundForImage(state.ClickImage);
     service->PlayImage(state.ClickImage, clock.Counter());
     service->Drain();
     EXPECT_EQ(probe.Stats().placed, 1u) << probe.Stats().passed << " passed";
@@ -333,14 +336,14 @@ TEST(SdlOutput, AnIdleDeviceRestsABeatWakesItAndSoundsAndARunKeepsItOpen) {
     service->HoldReady();
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
     while (std::chrono::steady_clock::now() < until) {
-        service->MaintainDevice();
+        service->Tick();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(probe.HasDevice());
     service->ReleaseReady();
     ASSERT_TRUE(MaintainUntil(*service, [&] { return probe.Resting(); }));
 
-    service->Wake(); // the user is back: the device opens before any beat
+    service->UserActive(); // the user is back: the device opens before any beat
     ASSERT_TRUE(MaintainUntil(*service, [&] { return probe.HasDevice(); }));
 }
 

@@ -144,7 +144,7 @@ TEST_F(CachedFiles, SoundsThatLeftAreFreedOnceTheMixerLetsGoOfThem) {
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (probe.RetiredCount() > 0 && std::chrono::steady_clock::now() < deadline) {
-        service->MaintainDevice();
+        service->Tick();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(probe.RetiredCount(), 0u);

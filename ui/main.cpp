@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QSessionManager>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -48,19 +50,19 @@ int main(int argc, char** argv) {
     // How late the poll's sleeps end, learnt as runs go, for the length of its last stretch.
     tambrix::WakeUpLateness wakeUps;
     const tambrix::Seams seams{&clock, &pump, &pollPriority, &wakeUps};
-    // The device opened at start-up is taken over by the timer, once the window is on the screen
-    // (preparing the sounds for its format is no work for before the first paint), or by a beat
-    // that comes first. A device that goes away (the sound server restarts, a headset is
-    // unplugged) or was missing at start-up is opened again; the timer runs on the window's
-    // event loop, never inside a run's poll, and the service waits for nothing there.
-    QTimer deviceWatch;
-    QObject::connect(&deviceWatch, &QTimer::timeout, [&sound] { sound->MaintainDevice(); });
-    deviceWatch.start(250);
+    // The device's keeper hears of the time passing from this timer: it takes over the device
+    // opened at start-up once the window is on the screen (preparing the sounds for its format is
+    // no work for before the first paint), unless a beat comes first, opens a device again that
+    // went away or was missing, and lets an idle one rest. The timer runs on the window's event
+    // loop, never inside a run's poll, and the keeper waits for nothing there.
+    QTimer deviceTick;
+    QObject::connect(&deviceTick, &QTimer::timeout, [&sound] { sound->Tick(); });
+    deviceTick.start(250);
 
     tambrix::MainWindow window(seams, sound.get());
-    // The device rests while the window sits idle; the user coming back opens it again, so that
-    // its frame clock has learnt the stream by the time a button is pressed.
-    const tambrix::UserActivity userActivity([&sound] { sound->Wake(); });
+    // The user coming back wakes a resting device, so that its frame clock has learnt the stream
+    // by the time a button is pressed.
+    const tambrix::UserActivity userActivity([&sound] { sound->UserActive(); });
     // Log-off, shut-down and Ctrl+C reach the window as a close request: the close query runs.
     tambrix::TerminationSignals termination([&window] { window.Close(); });
     // The session manager's quit request (log-off, shut-down) runs the same close query; a close
@@ -79,5 +81,12 @@ int main(int argc, char** argv) {
     window.hide();
     sound->Drain();
     sound->NotePollStretch(wakeUps.Summary());
+    // A sound server that does not answer (stopped, hung) holds a device's close up for as long
+    // as it does not: the close is left to itself then, and the program ends at once, with its
+    // settings saved, freeing nothing that the close may still use.
+    if (!sound->Close()) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
     return code;
 }

@@ -7,9 +7,12 @@
 readonly DEFAULT_NAME='\x41\x6c\x61\x70\xe9\x72\x74\x65\x6c\x6d\x65\x7a\x65\x74\x74'
 readonly SPEAKER_NAME='\x50\x43\x20\x68\x61\x6e\x67\x73\x7a\xf3\x72\xf3'
 
-# Seconds after which a window left alone has let go of its sound device: it rests after 30 s
-# with nothing asked for and no input (DeviceOptions::restSeconds), checked every 250 ms.
-readonly RESTED_AFTER_SECONDS=33
+# Seconds after which a window left alone has let go of its sound device: it rests after
+# audio/rest_seconds.txt (the keeper's kRestSeconds) with nothing asked for and no input, checked
+# every 250 ms, closed on a thread of its own.
+REST_SECONDS=$(tr -d '[:space:]' <"$(dirname "${BASH_SOURCE[0]}")/../../audio/rest_seconds.txt")
+readonly REST_SECONDS
+readonly RESTED_AFTER_SECONDS=$((REST_SECONDS + 3))
 
 # Client coordinates of the buttons' centres.
 readonly START_X=366 START_Y=126 STOP_X=366 STOP_Y=166 EXIT_X=366 EXIT_Y=206 TEST_X=366 TEST_Y=54

@@ -1,0 +1,172 @@
+#pragma once
+
+#include "audio/AudioOutput.h"
+#include "audio/BeatLog.h"
+#include "audio/DeviceAttempt.h"
+#include "audio/DeviceOpener.h"
+#include "audio/Mixer.h"
+#include "audio/WantedBeat.h"
+#include "platform/core/Clock.h"
+#include "platform/core/priority/ThreadPriority.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+namespace tambrix {
+
+// Nothing asked for and no user about for this long, and the device rests: an open stream wakes
+// its audio thread many times a second, silent or not. The number is kept in a file of its own,
+// which the end-to-end scripts and benchmarks read as well.
+inline constexpr double kRestSeconds =
+#include "audio/rest_seconds.txt"
+    ;
+
+// What the device is asked for, and how it is kept.
+struct DeviceOptions : OutputRequest {
+    bool exactPlacement = true;
+    double reopenSeconds = 1.0;        // between two attempts to open a lost or missing device
+    double restSeconds = kRestSeconds; // zero or less: the device never rests
+};
+
+// The output device's life, in one place: its state, the events that move it, and the attempts
+// that open and close devices on threads of their own (DeviceAttempt), so that the window's
+// thread never waits for the sound server. Every member is called on the window's thread.
+//
+//   state    what it means
+//   Missing  no device, and no attempt; one opens at most every reopenSeconds (Tick)
+//   Opening  an attempt opens the default device (after closing the one before, if any);
+//            beats that come meanwhile are kept, in order, each with its own reading
+//   Open     a device is in use; beats go to its mixer
+//   Lost     the device in use was lost and is being closed; no new one is due yet
+//   Resting  the idle device was closed (or is being closed); the user, a beat or a run wakes it
+//   Closed   the program's end: nothing opens again
+//
+// The transitions are tabled in docs/threads.md and tested as a table (device_keeper_test). An
+// attempt that has ended is taken up by the next event, whichever it is.
+class DeviceKeeper {
+public:
+    enum class State : std::uint8_t { Missing, Opening, Open, Lost, Resting, Closed };
+
+    // The one who plays on the device (the sound service).
+    class User {
+    public:
+        virtual ~User() = default;
+        // A device was taken over; its format may differ from the one before, and no other
+        // device's mixer holds a sound any more.
+        virtual void TookOver() = 0;
+        // A beat to sound now on the device in use (Submit): one just asked for, or one kept while
+        // the device opened.
+        virtual void Play(const WantedBeat& beat) = 0;
+    };
+
+    // At most this many beats are kept while a device opens; later ones are dropped and counted.
+    static constexpr std::size_t kKeptRoom = 64;
+    // The end: what is asked for plays out for at most this long (Drain), and the devices close
+    // within this, whatever the sound server does (Close).
+    static constexpr double kLongestDrainSeconds = 2.0;
+    static constexpr double kLongestCloseSeconds = 1.5;
+
+    // `clock` must outlive the keeper and be readable from the audio thread; `user` outlives it.
+    // With `log`, the sound path is recorded (BeatLog) and written as the devices close.
+    DeviceKeeper(Clock& clock, std::shared_ptr<DeviceOpener> opener, const DeviceOptions& options,
+                 std::unique_ptr<BeatLog> log, User& user);
+    // Closes, if that has not happened.
+    ~DeviceKeeper();
+
+    DeviceKeeper(const DeviceKeeper&) = delete;
+    DeviceKeeper& operator=(const DeviceKeeper&) = delete;
+
+    // The events. Start: the first opening, as the program starts. Tick: the window's timer.
+    // UserActive: input to the window. BeatWanted: a beat with its reading. Hold and Release:
+    // a run under way keeps the device, however far apart its beats (they nest).
+    void Start();
+    void Tick();
+    void UserActive();
+    void BeatWanted(const WantedBeat& beat);
+    void Hold();
+    void Release();
+
+    // Lets what was asked for play out: returns once the mixer has given back the last request and
+    // the output's latency has passed since. At once without a device; never longer than
+    // kLongestDrainSeconds plus that latency, nor once the device stops asking for data. Every
+    // wait is a sleep of the clock.
+    void Drain();
+    // The end: the attempt under way ends, the device in use closes, the audio system ends and
+    // the beat log is written, on a thread of its own. True when that was done within
+    // kLongestCloseSeconds; false when the sound server held it up, and the thread was left to
+    // itself: the program must then end without waiting for it (and free nothing it uses).
+    bool Close();
+
+    State CurrentState() const { return state_; }
+    // Waits for the attempt under way and takes it up as the next event would: for tests and
+    // benchmarks (the window never waits).
+    void AwaitAttempt();
+
+    // The mixer of the device in use; null without one.
+    Mixer* InUse() { return output_ ? output_->mixer.get() : nullptr; }
+    // Whether a device is being closed: its mixer may still read sounds.
+    bool ClosingADevice() const { return attempt_ && attempt_->Closes(); }
+    // Hands a request to the device in use; nothing without one.
+    void Submit(const MixerSound* sound, std::int64_t beatReading, Mixer::Mode mode);
+
+    // The device in use, or the last one.
+    int Rate() const { return rate_; }
+    int Channels() const { return channels_; }
+    int BufferFrames() const { return bufferFrames_; }
+    // Counter units from a callback's data to the speaker; 0 without a device.
+    std::int64_t Latency() const { return output_ ? output_->latency : 0; }
+
+    void SetExactPlacement(bool exact);
+    // Notes in the beat log (when there is one) the priority that a granted poll raise gives.
+    void NotePollPriority(const ThreadPriority& priority);
+    void NotePollStretch(const std::string& summary);
+    // What the mixer in use counted, and the beats the keeper dropped.
+    Mixer::Stats Stats() const;
+    // What the audio thread got on its first callback; Normal before that (or without a device).
+    ThreadPriority AudioPriority() const;
+
+private:
+    // An attempt that has ended moves the state on.
+    void TakeUpEndedAttempt();
+    // Waits for the attempt (at once when it has ended) and moves the state on.
+    void TakeUpAttempt();
+    void TakeUp(DeviceAttempt::Result result, bool triedToOpen);
+    void StartAttempt(std::unique_ptr<AudioOutput> close, bool open);
+    // The user, a beat or a run is about: a resting device wakes.
+    void Wake();
+    bool AttemptDue();
+    bool IdleLongEnough();
+    double Seconds(std::int64_t counts) const;
+
+    Clock& clock_;
+    std::int64_t frequency_; // of the clock's counter
+    std::shared_ptr<DeviceOpener> opener_;
+    User& user_;
+    std::shared_ptr<BeatLog> log_;
+    OutputRequest request_;
+    bool exactPlacement_;
+    double reopenSeconds_;
+    double restSeconds_;
+
+    State state_ = State::Missing;
+    std::unique_ptr<AudioOutput> output_;
+    std::unique_ptr<DeviceAttempt> attempt_;
+    std::deque<WantedBeat> kept_;
+    bool handingOverKept_ = false; // the beats Submit hands on were kept: deferred, never left out
+    int holds_ = 0;
+    std::int64_t lastActive_;      // counter reading of the latest beat, input or release
+    std::int64_t lastAttempt_ = 0; // counter reading as the last attempt to open ended
+    bool attempted_ = false;
+    bool closeFinished_ = false;
+
+    Mixer::Stats earlierCounts_; // what the devices before the one in use counted
+    std::uint64_t droppedBeats_ = 0;
+    std::int64_t startedAt_ = 0; // counter reading as the device in use started
+    int rate_ = 0;
+    int channels_ = 0;
+    int bufferFrames_ = 0;
+};
+
+} // namespace tambrix

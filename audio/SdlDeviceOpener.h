@@ -1,0 +1,25 @@
+#pragma once
+
+#include "audio/AudioOutput.h"
+#include "audio/DeviceOpener.h"
+
+namespace tambrix {
+
+// The device keeper's opener on SDL2's audio.
+class SdlDeviceOpener final : public DeviceOpener {
+public:
+    // On the window's thread, before any attempt runs: the process's environment for SDL's audio.
+    SdlDeviceOpener();
+
+    void Run(const std::function<void()>& job) override;
+    std::unique_ptr<AudioOutput> Open(Clock& clock, const OutputRequest& request) override;
+    void Start(AudioOutput& output) override { Resume(output); }
+    Mixer::Stats Close(std::unique_ptr<AudioOutput> output) override;
+    void Shutdown() override { audio_.Quit(); }
+    bool Lost(const AudioOutput& output) override;
+
+private:
+    AudioSystem audio_;
+};
+
+} // namespace tambrix
