@@ -21,7 +21,7 @@ DeviceAttempt::~DeviceAttempt() {
 void DeviceAttempt::Run(DeviceOpener& opener, Shared& shared) {
     Job& job = shared.job;
     Mixer::Stats& closed = shared.result.closedCounts;
-    const auto close = [&](std::unique_ptr<AudioOutput> device) {
+    const auto close = [&](std::unique_ptr<OpenedDevice> device) {
         if (device)
             closed += opener.Close(std::move(device));
     };

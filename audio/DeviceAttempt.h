@@ -1,9 +1,9 @@
 #pragma once
 
-#include "audio/AudioOutput.h"
 #include "audio/BeatLog.h"
 #include "audio/DeviceOpener.h"
 #include "audio/Mixer.h"
+#include "audio/OpenedDevice.h"
 
 #include <atomic>
 #include <memory>
@@ -20,7 +20,7 @@ class DeviceAttempt {
 public:
     struct Job {
         std::unique_ptr<DeviceAttempt> after; // ended first, its opened device closed (the end)
-        std::unique_ptr<AudioOutput> close;   // closed first
+        std::unique_ptr<OpenedDevice> close;  // closed first
         bool open = false;
         bool shutdown = false; // the audio system ends last (the end)
 
@@ -35,8 +35,8 @@ public:
     };
 
     struct Result {
-        std::unique_ptr<AudioOutput> opened; // null when none opened (or none was asked for)
-        Mixer::Stats closedCounts;           // what the closed devices' mixers counted
+        std::unique_ptr<OpenedDevice> opened; // null when none opened (or none was asked for)
+        Mixer::Stats closedCounts;            // what the closed devices' mixers counted
     };
 
     // Starts the thread.

@@ -25,7 +25,7 @@ double DeviceKeeper::Seconds(std::int64_t counts) const {
     return double(counts) / double(frequency_);
 }
 
-void DeviceKeeper::StartAttempt(std::unique_ptr<AudioOutput> close, bool open) {
+void DeviceKeeper::StartAttempt(std::unique_ptr<OpenedDevice> close, bool open) {
     DeviceAttempt::Job job;
     job.close = std::move(close);
     job.open = open;
@@ -177,7 +177,7 @@ void DeviceKeeper::Submit(const MixerSound* sound, std::int64_t beatReading, Mix
         log_->OnSubmit(beatReading);
 }
 
-void DeviceKeeper::Drain() {
+void DeviceKeeper::PlayOut() {
     Mixer* mixer = InUse();
     if (mixer == nullptr)
         return;
@@ -185,7 +185,7 @@ void DeviceKeeper::Drain() {
         return clock_.Counter() + std::int64_t(seconds * double(frequency_));
     };
     constexpr double kStalledSeconds = 0.25; // no callback for this long: nothing will play
-    const std::int64_t giveUp = counterAfter(kLongestDrainSeconds);
+    const std::int64_t giveUp = counterAfter(kLongestPlayOutSeconds);
     auto callbacks = mixer->GetStats().callbacks;
     std::int64_t stalledAt = counterAfter(kStalledSeconds);
     std::int64_t quietSince = 0;
@@ -200,7 +200,7 @@ void DeviceKeeper::Drain() {
         clock_.SleepUntilCounter(std::min({counterAfter(kLookSeconds), giveUp, stalledAt}));
     }
     // The last frames are on their way to the speaker.
-    clock_.SleepUntilCounter(quietSince + Latency());
+    clock_.SleepUntilCounter(quietSince + SpeakerDelay());
 }
 
 bool DeviceKeeper::Close() {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "audio/AudioOutput.h"
 #include "audio/BeatLog.h"
 #include "audio/DeviceAttempt.h"
 #include "audio/DeviceOpener.h"
 #include "audio/Mixer.h"
+#include "audio/OpenedDevice.h"
 #include "audio/WantedBeat.h"
 #include "platform/core/Clock.h"
 #include "platform/core/priority/ThreadPriority.h"
@@ -63,9 +63,9 @@ public:
 
     // At most this many beats are kept while a device opens; later ones are dropped and counted.
     static constexpr std::size_t kKeptRoom = 64;
-    // The end: what is asked for plays out for at most this long (Drain), and the devices close
+    // The end: what is asked for plays out for at most this long (PlayOut), and the devices close
     // within this, whatever the sound server does (Close).
-    static constexpr double kLongestDrainSeconds = 2.0;
+    static constexpr double kLongestPlayOutSeconds = 2.0;
     static constexpr double kLongestCloseSeconds = 1.5;
 
     // `clock` must outlive the keeper and be readable from the audio thread; `user` outlives it.
@@ -89,10 +89,10 @@ public:
     void Release();
 
     // Lets what was asked for play out: returns once the mixer has given back the last request and
-    // the output's latency has passed since. At once without a device; never longer than
-    // kLongestDrainSeconds plus that latency, nor once the device stops asking for data. Every
+    // the speaker delay has passed since. At once without a device; never longer than
+    // kLongestPlayOutSeconds plus that delay, nor once the device stops asking for data. Every
     // wait is a sleep of the clock.
-    void Drain();
+    void PlayOut();
     // The end: the attempt under way ends, the device in use closes, the audio system ends and
     // the beat log is written, on a thread of its own. True when that was done within
     // kLongestCloseSeconds; false when the sound server held it up, and the thread was left to
@@ -116,7 +116,7 @@ public:
     int Channels() const { return channels_; }
     int BufferFrames() const { return bufferFrames_; }
     // Counter units from a callback's data to the speaker; 0 without a device.
-    std::int64_t Latency() const { return output_ ? output_->latency : 0; }
+    std::int64_t SpeakerDelay() const { return output_ ? output_->speakerDelay : 0; }
 
     void SetExactPlacement(bool exact);
     // Notes in the beat log (when there is one) the priority that a granted poll raise gives.
@@ -133,7 +133,7 @@ private:
     // Waits for the attempt (at once when it has ended) and moves the state on.
     void TakeUpAttempt();
     void TakeUp(DeviceAttempt::Result result, bool triedToOpen);
-    void StartAttempt(std::unique_ptr<AudioOutput> close, bool open);
+    void StartAttempt(std::unique_ptr<OpenedDevice> close, bool open);
     // The user, a beat or a run is about: a resting device wakes.
     void Wake();
     bool AttemptDue();
@@ -151,7 +151,7 @@ private:
     double restSeconds_;
 
     State state_ = State::Missing;
-    std::unique_ptr<AudioOutput> output_;
+    std::unique_ptr<OpenedDevice> output_;
     std::unique_ptr<DeviceAttempt> attempt_;
     std::deque<WantedBeat> kept_;
     bool handingOverKept_ = false; // the beats Submit hands on were kept: deferred, never left out

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "audio/AudioOutput.h"
 #include "audio/Mixer.h"
+#include "audio/OpenedDevice.h"
 #include "platform/core/Clock.h"
 
 #include <functional>
@@ -23,18 +23,18 @@ public:
     virtual void Run(const std::function<void()>& job) = 0;
     // Starts the audio system anew and opens the default device, paused, with a new mixer whose
     // callback reads `clock`. Null when none opens.
-    virtual std::unique_ptr<AudioOutput> Open(Clock& clock, const OutputRequest& request) = 0;
+    virtual std::unique_ptr<OpenedDevice> Open(Clock& clock, const OutputRequest& request) = 0;
     // Starts an opened device's callback.
-    virtual void Start(AudioOutput& output) = 0;
+    virtual void Start(OpenedDevice& output) = 0;
     // Closes a device; its callback has ended when this returns, so its mixer and every sound it
     // held are free. May block for as long as the sound server does not answer. What its mixer
     // counted.
-    virtual Mixer::Stats Close(std::unique_ptr<AudioOutput> output) = 0;
+    virtual Mixer::Stats Close(std::unique_ptr<OpenedDevice> output) = 0;
     // Ends the audio system, at the program's end. May block like Close.
     virtual void Shutdown() = 0;
 
     // Whether the device in use was lost (removed, or stopped by the system).
-    virtual bool Lost(const AudioOutput& output) = 0;
+    virtual bool Lost(const OpenedDevice& output) = 0;
 };
 
 } // namespace tambrix

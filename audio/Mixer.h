@@ -108,7 +108,7 @@ public:
 
     // Producer side: whether every request submitted so far has come back, and if so, the counter
     // reading of the callback that gave back the last of them (`quietSince`). Frames rendered then
-    // still have the output's latency to go before they are heard.
+    // still have the speaker delay to go before they are heard.
     bool Quiet(std::int64_t& quietSince);
 
     // Consumer side: fills `frames` frames of `out` (interleaved, channels of the config).

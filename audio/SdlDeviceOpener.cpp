@@ -5,7 +5,7 @@
 namespace tambrix {
 
 SdlDeviceOpener::SdlDeviceOpener() {
-    AudioSystem::ConfigureProcess();
+    SdlAudioSubsystem::ConfigureProcess();
 }
 
 // SDL keeps data for each thread that calls it (its error text) and frees it only when a thread
@@ -26,15 +26,15 @@ void SdlDeviceOpener::Run(const std::function<void()>& job) {
         job();
 }
 
-std::unique_ptr<AudioOutput> SdlDeviceOpener::Open(Clock& clock, const OutputRequest& request) {
+std::unique_ptr<OpenedDevice> SdlDeviceOpener::Open(Clock& clock, const OutputRequest& request) {
     return audio_.StartAnew() ? audio_.OpenDefault(clock, request) : nullptr;
 }
 
-Mixer::Stats SdlDeviceOpener::Close(std::unique_ptr<AudioOutput> output) {
+Mixer::Stats SdlDeviceOpener::Close(std::unique_ptr<OpenedDevice> output) {
     return tambrix::Close(std::move(output));
 }
 
-bool SdlDeviceOpener::Lost(const AudioOutput& output) {
+bool SdlDeviceOpener::Lost(const OpenedDevice& output) {
     return tambrix::Lost(output);
 }
 

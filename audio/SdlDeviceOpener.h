@@ -1,7 +1,7 @@
 #pragma once
 
-#include "audio/AudioOutput.h"
 #include "audio/DeviceOpener.h"
+#include "audio/OpenedDevice.h"
 
 namespace tambrix {
 
@@ -12,14 +12,14 @@ public:
     SdlDeviceOpener();
 
     void Run(const std::function<void()>& job) override;
-    std::unique_ptr<AudioOutput> Open(Clock& clock, const OutputRequest& request) override;
-    void Start(AudioOutput& output) override { Resume(output); }
-    Mixer::Stats Close(std::unique_ptr<AudioOutput> output) override;
+    std::unique_ptr<OpenedDevice> Open(Clock& clock, const OutputRequest& request) override;
+    void Start(OpenedDevice& output) override { Resume(output); }
+    Mixer::Stats Close(std::unique_ptr<OpenedDevice> output) override;
     void Shutdown() override { audio_.Quit(); }
-    bool Lost(const AudioOutput& output) override;
+    bool Lost(const OpenedDevice& output) override;
 
 private:
-    AudioSystem audio_;
+    SdlAudioSubsystem audio_;
 };
 
 } // namespace tambrix

@@ -82,8 +82,8 @@ void SoundService::UserActive() {
     keeper_.UserActive();
 }
 
-void SoundService::Drain() {
-    keeper_.Drain();
+void SoundService::PlayOut() {
+    keeper_.PlayOut();
 }
 
 bool SoundService::Close() {

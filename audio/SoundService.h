@@ -61,8 +61,8 @@ public:
     // The user is about (input to the window): a resting device opens again. Cheap otherwise.
     void UserActive();
 
-    // Lets the sounds already asked for play out before the program ends (DeviceKeeper::Drain).
-    void Drain();
+    // Lets the sounds already asked for play out before the program ends (DeviceKeeper::PlayOut).
+    void PlayOut();
     // The program's end: the devices close, within a bound whatever the sound server does. False
     // when the server held the close up beyond it: the program must then end at once, without
     // freeing what the abandoned close still uses.

@@ -454,7 +454,7 @@ TEST(DeviceKeeper, TheEndWaitsForNoSoundServerBeyondItsBounds) {
     // after a quarter second of the clock's time, sleeping on the clock.
     service->PlayImage(EmbeddedClickImage().data(), clock.Counter());
     const std::int64_t drainFrom = clock.Now();
-    service->Drain();
+    service->PlayOut();
     EXPECT_GE(clock.Now() - drainFrom, 250'000'000);
     EXPECT_LT(clock.Now() - drainFrom, 300'000'000);
     EXPECT_FALSE(clock.SleepTargets().empty());

@@ -154,7 +154,7 @@ TEST(SdlOutput, StartWritesTheClickAtEveryBeatThroughTheDiskDriver) {
         Hooks hooks(state, *service, "240", 3);
         RunBeats(state, Seams{&clock, &pump}, hooks, ".");
         readings = hooks.readings;
-        service->Drain(); // the last click is written
+        service->PlayOut(); // the last click is written
     }
     ASSERT_EQ(readings.size(), 3u);
     const std::vector<float> out = TakeDiskOutput(file);
@@ -184,7 +184,7 @@ TEST(SdlOutput, StartWritesTheClickAtEveryBeatThroughTheDiskDriver) {
 
 // The program closes its device right after the drain: what was asked for before must be in the
 // output whole, although it starts only a fixed latency after its reading.
-TEST(SdlOutput, DrainReturnsOnlyOnceTheSoundsAskedForWereRendered) {
+TEST(SdlOutput, PlayOutReturnsOnlyOnceTheSoundsAskedForWereRendered) {
     const fs::path file = UseDiskDriver();
     SteadyClock clock;
     std::vector<float> beep;
@@ -195,9 +195,9 @@ TEST(SdlOutput, DrainReturnsOnlyOnceTheSoundsAskedForWereRendered) {
         ASSERT_TRUE(probe.HasDevice());
         beep = probe.BeepSound().samples;
         std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the device runs
-        service->Drain(); // nothing asked for yet: nothing to wait for
+        service->PlayOut(); // nothing asked for yet: nothing to wait for
         service->Beep(clock.Counter());
-        service->Drain();
+        service->PlayOut();
     }
     const std::vector<float> out = TakeDiskOutput(file);
     EXPECT_EQ(Occurrences(out, beep, 1).size(), 1u);
@@ -224,7 +224,7 @@ TEST(SdlOutput, BeatLogHoldsEveryReadingTheFramesAndThePriorityOnceTheServiceClo
             service->PlayImage(state.ClickImage, readings.back());
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        service->Drain(); // every request has been played (or left out)
+        service->PlayOut(); // every request has been played (or left out)
         // What the audio thread got on its first callback, as the log will say.
         priority = "priority " + probe.AudioPriority().Describe();
         EXPECT_FALSE(fs::exists(log)); // nothing is written while the device runs
@@ -277,7 +277,7 @@ TEST(SdlOutput, WithoutADeviceEveryCallReturnsAndNoneSoundsLater) {
         service->PlayFile("/no/such/file.wav", clock.Counter());
         service->Beep(clock.Counter());
     }
-    service->Drain();
+    service->PlayOut();
 
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_TRUE(MaintainUntil(*service, [&] { return probe.HasDevice(); }));
@@ -308,7 +308,7 @@ TEST(SdlOutput, ADeviceMissingAtStartUpIsOpenedOnceOneCanBe) {
     // latency, also on a slow machine.
     probe.SoundForImage(state.ClickImage);
     service->PlayImage(state.ClickImage, clock.Counter());
-    service->Drain();
+    service->PlayOut();
     EXPECT_EQ(probe.Stats().placed, 1u) << probe.Stats().passed << " passed";
 }
 
@@ -330,7 +330,7 @@ TEST(SdlOutput, AnIdleDeviceRestsABeatWakesItAndSoundsAndARunKeepsItOpen) {
     service->PlayImage(state.ClickImage, clock.Counter());
     EXPECT_FALSE(probe.Resting());
     ASSERT_TRUE(MaintainUntil(*service, [&] { return probe.HasDevice(); }));
-    service->Drain();
+    service->PlayOut();
     EXPECT_EQ(probe.Stats().placed, 1u) << probe.Stats().passed << " passed";
 
     service->HoldReady();
@@ -380,7 +380,7 @@ TEST(SdlOutput, ALostDeviceIsOpenedAgainWithAFreshFrameClockAndSoundsThere) {
 
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         service->PlayImage(state.ClickImage, clock.Counter());
-        service->Drain(); // the click is written
+        service->PlayOut(); // the click is written
         EXPECT_EQ(probe.Stats().placed, 1u);
     }
     EXPECT_EQ(Occurrences(TakeDiskOutput(file), click, std::size_t(channels)).size(), 1u);

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     // The window goes at once; the beats already sounded (the last one of a run that the close
     // ended) still play out before the device closes.
     window.hide();
-    sound->Drain();
+    sound->PlayOut();
     sound->NotePollStretch(wakeUps.Summary());
     // A sound server that does not answer (stopped, hung) holds a device's close up for as long
     // as it does not: the close is left to itself then, and the program ends at once, with its

@@ -30,7 +30,7 @@ TerminationSignals::TerminationSignals(std::function<void()> onRequest, QObject*
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPair) != 0)
         return;
     notifier_ = new QSocketNotifier(signalPair[1], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::Drain);
+    connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::ReadPendingSignals);
 
     struct sigaction action {};
     action.sa_handler = OnSignal;
@@ -51,7 +51,7 @@ TerminationSignals::~TerminationSignals() {
     }
 }
 
-void TerminationSignals::Drain() {
+void TerminationSignals::ReadPendingSignals() {
     char buffer[64];
     while (::read(signalPair[1], buffer, sizeof buffer) > 0) {
     }

@@ -20,7 +20,7 @@ public:
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
 private:
-    void Drain();
+    void ReadPendingSignals();
 
     std::function<void()> onRequest_;
     QSocketNotifier* notifier_ = nullptr;

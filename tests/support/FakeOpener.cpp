@@ -23,12 +23,12 @@ void FakeOpener::AwaitCall(const std::string& call) {
                   [&] { return std::find(calls_.begin(), calls_.end(), call) != calls_.end(); });
 }
 
-std::unique_ptr<AudioOutput> FakeOpener::Open(Clock& /*clock*/, const OutputRequest& /*request*/) {
+std::unique_ptr<OpenedDevice> FakeOpener::Open(Clock& /*clock*/, const OutputRequest& /*request*/) {
     Note("open");
     PassGate();
     if (!opens_)
         return nullptr;
-    auto output = std::make_unique<AudioOutput>();
+    auto output = std::make_unique<OpenedDevice>();
     output->rate = kRate;
     output->channels = 1;
     output->bufferFrames = kBufferFrames;
@@ -42,11 +42,11 @@ std::unique_ptr<AudioOutput> FakeOpener::Open(Clock& /*clock*/, const OutputRequ
     return output;
 }
 
-void FakeOpener::Start(AudioOutput& /*output*/) {
+void FakeOpener::Start(OpenedDevice& /*output*/) {
     Note("start");
 }
 
-Mixer::Stats FakeOpener::Close(std::unique_ptr<AudioOutput> output) {
+Mixer::Stats FakeOpener::Close(std::unique_ptr<OpenedDevice> output) {
     Note("close");
     PassGate();
     return output->mixer->GetStats();
@@ -56,7 +56,7 @@ void FakeOpener::Shutdown() {
     Note("shutdown");
 }
 
-bool FakeOpener::Lost(const AudioOutput& /*output*/) {
+bool FakeOpener::Lost(const OpenedDevice& /*output*/) {
     return lost_;
 }
 

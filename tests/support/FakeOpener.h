@@ -25,11 +25,11 @@ public:
     static constexpr std::int64_t kLatency = 100'000'000; // the mixer's: 100 ms, 4800 frames
 
     void Run(const std::function<void()>& job) override { job(); }
-    std::unique_ptr<AudioOutput> Open(Clock& clock, const OutputRequest& request) override;
-    void Start(AudioOutput& output) override;
-    Mixer::Stats Close(std::unique_ptr<AudioOutput> output) override;
+    std::unique_ptr<OpenedDevice> Open(Clock& clock, const OutputRequest& request) override;
+    void Start(OpenedDevice& output) override;
+    Mixer::Stats Close(std::unique_ptr<OpenedDevice> output) override;
     void Shutdown() override;
-    bool Lost(const AudioOutput& output) override;
+    bool Lost(const OpenedDevice& output) override;
 
     // Whether an opening gives a device.
     void SetOpens(bool opens) { opens_ = opens; }

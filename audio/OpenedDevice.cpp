@@ -1,4 +1,4 @@
-#include "audio/AudioOutput.h"
+#include "audio/OpenedDevice.h"
 
 #include "audio/AlsaMessages.h"
 #include "audio/BeatLog.h"
@@ -16,7 +16,7 @@ namespace {
 
 // The time from a callback's data to the speaker: two of its buffers, the server's latency, and a
 // margin for a real device's own.
-std::int64_t OutputLatency(int bufferFrames, int rate, std::int64_t counterFrequency) {
+std::int64_t SpeakerDelayOf(int bufferFrames, int rate, std::int64_t counterFrequency) {
     const char* asked = std::getenv("PULSE_LATENCY_MSEC");
     const int serverMs =
         asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : kServerLatencyMs;
@@ -26,7 +26,7 @@ std::int64_t OutputLatency(int bufferFrames, int rate, std::int64_t counterFrequ
 }
 
 void Callback(void* userdata, Uint8* stream, int bytes) {
-    auto* output = static_cast<AudioOutput*>(userdata);
+    auto* output = static_cast<OpenedDevice*>(userdata);
     const std::int64_t now = output->clock->Counter();
     if (!output->priorityRaised) {
         output->priorityRaised = true;
@@ -42,23 +42,23 @@ void Callback(void* userdata, Uint8* stream, int bytes) {
 
 } // namespace
 
-AudioSystem::~AudioSystem() {
+SdlAudioSubsystem::~SdlAudioSubsystem() {
     Quit();
 }
 
-void AudioSystem::Quit() {
+void SdlAudioSubsystem::Quit() {
     if (started_)
         Sdl()->QuitSubSystem(SDL_INIT_AUDIO);
     started_ = false;
 }
 
-void AudioSystem::ConfigureProcess() {
+void SdlAudioSubsystem::ConfigureProcess() {
     // PulseAudio keeps only one of SDL's buffers unless asked for more; with 64 ms a stall of
     // the machine no longer underruns. A value that the user set stays.
     ::setenv("PULSE_LATENCY_MSEC", std::to_string(kServerLatencyMs).c_str(), 0);
 }
 
-bool AudioSystem::StartAnew() {
+bool SdlAudioSubsystem::StartAnew() {
     const SdlLibrary* sdl = Sdl();
     if (sdl == nullptr)
         return false;
@@ -70,10 +70,11 @@ bool AudioSystem::StartAnew() {
     return started_;
 }
 
-std::unique_ptr<AudioOutput> AudioSystem::OpenDefault(Clock& clock, const OutputRequest& request) {
+std::unique_ptr<OpenedDevice> SdlAudioSubsystem::OpenDefault(Clock& clock,
+                                                             const OutputRequest& request) {
     if (!started_)
         return nullptr;
-    auto output = std::make_unique<AudioOutput>();
+    auto output = std::make_unique<OpenedDevice>();
     output->clock = &clock;
     SDL_AudioSpec want{};
     want.freq = request.rate;
@@ -103,21 +104,22 @@ std::unique_ptr<AudioOutput> AudioSystem::OpenDefault(Clock& clock, const Output
     config.latency = std::llround(request.latencySeconds * double(config.counterFrequency));
     config.fadeFrames = std::max(1, int(std::lround(0.001 * output->rate)));
     output->mixer = std::make_unique<Mixer>(config);
-    output->latency = OutputLatency(output->bufferFrames, output->rate, config.counterFrequency);
+    output->speakerDelay =
+        SpeakerDelayOf(output->bufferFrames, output->rate, config.counterFrequency);
     return output;
 }
 
-ThreadPriority PriorityOf(const AudioOutput& output) {
+ThreadPriority PriorityOf(const OpenedDevice& output) {
     return ThreadPriority{ThreadPriority::Kind(output.priorityKind.load(std::memory_order_relaxed)),
                           output.priorityValue.load(std::memory_order_relaxed)};
 }
 
-void Resume(AudioOutput& output) {
+void Resume(OpenedDevice& output) {
     output.startedAt = output.clock->Counter();
     Sdl()->PauseAudioDevice(output.device, 0);
 }
 
-bool Lost(const AudioOutput& output) {
+bool Lost(const OpenedDevice& output) {
     bool removed = false;
     SDL_Event events[16];
     int count = 0;
@@ -132,7 +134,7 @@ bool Lost(const AudioOutput& output) {
     return removed || Sdl()->GetAudioDeviceStatus(output.device) == SDL_AUDIO_STOPPED;
 }
 
-Mixer::Stats Close(std::unique_ptr<AudioOutput> output) {
+Mixer::Stats Close(std::unique_ptr<OpenedDevice> output) {
     if (!output)
         return {};
     if (output->device != 0)
