@@ -19,16 +19,18 @@
 #                          ends the script, or the case under run_cases
 #   run_cases F...         runs each case function F in a subshell of its own (case_name is F
 #                          without "case_"), then says PASS or how many failed (exit 1)
-#   wait_until S CMD...    runs CMD until it succeeds, every 0.1 s; returns 1 after S seconds
+#   wait_until S CMD...    runs CMD until it succeeds, every 0.1 s; returns 1 after S (whole)
+#                          seconds
 #   observe_for S          the window of a check that something does NOT happen: S seconds for it
 #                          to show (a wait for something that must happen is wait_until)
 #   now_ms                 the realtime clock in milliseconds
 #
 # The display (display.sh): start_xvfb, start_xvfb_or_skip, stop_xvfb
-# The program (program.sh): new_program_folder, launch_program, wait_for_end, expect_clean_end,
-#   stop_program, expect_file
-# The window (window.sh): the controls' places, click_at, type_tempo, start_run, stop_run,
-#   wait_for_readout, error_boxes, wait_for_error_boxes, dismiss_error_box, the list's fixed names
+# The program (program.sh): new_program_folder, write_settings, launch_program, wait_for_end,
+#   expect_clean_end, stop_program, expect_file
+# The window (window.sh): the controls' places, click_at, type_tempo, show_focus, start_run,
+#   stop_run, wait_for_readout, error_boxes, wait_for_error_boxes, dismiss_error_box, the list's
+#   fixed names, RESTED_AFTER_SECONDS
 # The sound (sound.sh): start_pulse_sink, start_sink_recorder, stop_sink_recorder,
 #   stop_pulse_sink, program_streams, count_onsets, wait_for_onsets
 # The account (account.sh): use_ordinary_account, as_user, hand_to_user, run_user_desc
