@@ -10,7 +10,6 @@
 #   stop_load                    ends what the three above started
 #   cpu_share PID S              the CPU share of process PID over the next S seconds, in % of
 #                                one core
-#   rtkit_running                whether the RealtimeKit daemon runs
 #   require_bench_setup WHAT     stops the benchmark, saying why, unless scripts/bench-setup.sh
 #                                has set up WHAT (it says what it does)
 
@@ -73,10 +72,6 @@ cpu_share() {
     sleep "$2"
     awk -v t="$(($(cpu_ticks "$1") - from))" -v hz="$(getconf CLK_TCK)" -v s="$2" \
         'BEGIN { printf "%.2f", 100 * t / hz / s }'
-}
-
-rtkit_running() {
-    pgrep -x rtkit-daemon >/dev/null 2>&1
 }
 
 require_bench_setup() {

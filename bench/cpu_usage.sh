@@ -19,6 +19,8 @@ start_xvfb || fail "no virtual display"
 start_pulse_sink "$work" || fail "no PulseAudio server"
 export SDL_AUDIODRIVER=pulseaudio QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run" HOME="$work"
 
+# Idle is measured from this long after the window shows: the start-up's own work is over by then.
+readonly SETTLE_SECONDS=2
 stream_open() { [ "$(program_streams)" -ge 1 ]; }
 device_rested() { [ "$(program_streams)" -eq 0 ]; }
 
@@ -32,6 +34,7 @@ for tempo in 120 400; do
     launch_program
     wait_until 10 stream_open || fail "the program opened no sound device"
     if [ "$tempo" -eq 120 ]; then
+        sleep "$SETTLE_SECONDS"
         share[open]=$(cpu_share "$app_pid" "$seconds")
         wait_until $((RESTED_AFTER_SECONDS + 10)) device_rested || fail "the idle window's device did not rest"
         share[idle]=$(cpu_share "$app_pid" "$seconds")
@@ -60,7 +63,10 @@ measure_gtick() {
         (cd "$work" && exec "${as_user_prefix[@]}" gtick) >"$work/gtick.log" 2>&1 &
         gpid=$!
         wait_until 10 gtick_window || fail "gtick's window did not appear"
-        [ "$tempo" -ne 120 ] || gshare[idle]=$(cpu_share "$gpid" "$seconds")
+        if [ "$tempo" -eq 120 ]; then
+            sleep "$SETTLE_SECONDS"
+            gshare[idle]=$(cpu_share "$gpid" "$seconds")
+        fi
         # Xvfb runs no window manager: focus the window itself, then press Space.
         xdotool windowfocus --sync "$gwindow" key space 2>/dev/null || true
         playing=""

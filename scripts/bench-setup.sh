@@ -16,7 +16,8 @@
 #   bash scripts/bench-setup.sh --check WHAT  prints what is missing for WHAT (rtkit: the account,
 #                                             the rule and a running daemon; peer: gtick) and
 #                                             exits 1 when anything is; changes nothing
-#   bash scripts/bench-setup.sh --stop        ends the daemons it started
+#   bash scripts/bench-setup.sh --stop        ends the daemons it started (RealtimeKit ends with a
+#                                             system bus it started)
 #   bash scripts/bench-setup.sh --remove      that, and removes the rule and the account (the
 #                                             packages stay)
 set -euo pipefail
@@ -35,6 +36,13 @@ system_bus_answers() {
         >/dev/null 2>&1
 }
 
+# A daemon that has ended (or whose bus has) does not answer.
+rtkit_answers() {
+    dbus-send --system --print-reply --dest=org.freedesktop.RealtimeKit1 /org/freedesktop/RealtimeKit1 \
+        org.freedesktop.DBus.Properties.Get string:org.freedesktop.RealtimeKit1 \
+        string:MaxRealtimePriority >/dev/null 2>&1
+}
+
 missing_for() {
     local what=()
     case "$1" in
@@ -42,7 +50,7 @@ missing_for() {
         id "$BENCH_ACCOUNT" >/dev/null 2>&1 || what+=("the account $BENCH_ACCOUNT")
         [ -f "$POLKIT_RULE" ] || what+=("the polkit rule $POLKIT_RULE")
         rtkit_daemon >/dev/null || what+=("the package rtkit")
-        pgrep -x rtkit-daemon >/dev/null 2>&1 || what+=("a running RealtimeKit daemon")
+        rtkit_answers || what+=("a RealtimeKit daemon that answers on the system bus")
         ;;
     peer) command -v gtick >/dev/null 2>&1 || what+=("the package gtick") ;;
     *) echo "bench-setup: nothing is called $1 (rtkit, peer)" >&2; exit 2 ;;
@@ -88,14 +96,17 @@ RULE
         rm -f /run/dbus/pid /run/dbus/system_bus_socket
         dbus-daemon --system --fork --print-pid=1 >>"$STARTED_FILE"
     fi
-    if ! pgrep -x rtkit-daemon >/dev/null 2>&1; then
+    # The system bus starts RealtimeKit itself when it is first asked, where it may.
+    if rtkit_answers; then
+        echo "RealtimeKit answers on the system bus"
+    else
         echo "starting the RealtimeKit daemon"
         "$(rtkit_daemon)" --no-canary >/dev/null 2>&1 &
         echo $! >>"$STARTED_FILE"
         disown
         local waited
         for waited in $(seq 50); do
-            pgrep -x rtkit-daemon >/dev/null 2>&1 && break
+            rtkit_answers && break
             sleep 0.1
         done
     fi
