@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
         list->addItem(QString::fromUtf8(entry));
     list->setCurrentRow(0);
     list->setToolTip(QString::fromUtf8("A program könyvárában található hangfájlok"));
-    auto* name = Place(new QLineEdit(QString::fromUtf8("Alapértelmezett"), &window), 16, 168, 40,
-                       129, 28);
+    auto* name =
+        Place(new QLineEdit(QString::fromUtf8("Alapértelmezett"), &window), 16, 168, 40, 129, 28);
     name->setReadOnly(true);
     SetBase(name, QPalette::Midlight);
     auto* test = Place(new QPushButton(QStringLiteral("&Teszt"), &window), 13, 320, 40, 92, 28);

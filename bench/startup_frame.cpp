@@ -206,6 +206,7 @@ int main(int argc, char** argv) {
             grabMs += sample.grabMsTotal;
             std::printf("run %2d %-18s first pixels %7.1f ms, drawn %7.1f ms\n", run + 1,
                         series[p].name.c_str(), sample.firstPixelsMs, sample.drawnMs);
+            std::fflush(stdout);
         }
     }
     std::printf("start-up over %d runs (launch to the window on the screen):\n", options.runs);

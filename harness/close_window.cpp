@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
         XFree(announced);
     }
     if (!takesDelete) {
-        std::fprintf(stderr, "harness_close_window: window %s does not take WM_DELETE_WINDOW\n", argv[1]);
+        std::fprintf(stderr, "harness_close_window: window %s does not take WM_DELETE_WINDOW\n",
+                     argv[1]);
         XCloseDisplay(display);
         return 1;
     }

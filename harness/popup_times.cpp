@@ -1,7 +1,8 @@
 // Watches the display for pop-up windows (override-redirect top-levels such as a hint) and prints
 // when each one is mapped and unmapped, in milliseconds of the realtime clock, as the X events
 // arrive: precise enough to time a hint, which polling from a script is not.
-// Usage: harness_popup_times <seconds>. Prints "ready" once it watches, then "map|unmap <ms> <window>".
+// Usage: harness_popup_times <seconds>. Prints "ready" once it watches, then "map|unmap <ms>
+// <window>".
 #include <X11/Xlib.h>
 #include <chrono>
 #include <cstdio>
