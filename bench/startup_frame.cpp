@@ -7,11 +7,11 @@
 //     stays still for --settle seconds): the window complete on the screen.
 // After each start the program is sent SIGTERM (its close path writes Wav.dat, which is removed
 // so that every start is a first start). bench/startup.sh sets up the display and the folder.
-// With --versus, a second program (a bare Qt window) is launched after each start of the first,
-// so that both meet the same load on the machine, and the ratio of their medians is printed.
+// With more than one program (yardsticks: the same window in plain Qt, a bare Qt window), each run
+// launches them one after the other, so that all meet the same load on the machine, and the ratio
+// of the first one's medians to each other's is printed.
 //
-//   bench_startup_frame <tambrix executable> [--versus <other executable>] [--runs N]
-//                       [--settle S] [--poll-ms P] [--rect X,Y,W,H]
+//   bench_startup_frame <executable>... [--runs N] [--settle S] [--poll-ms P] [--rect X,Y,W,H]
 
 #include "bench/Statistics.h"
 
@@ -41,8 +41,7 @@ using Clock = std::chrono::steady_clock;
 using tambrix::bench::Median;
 
 struct Options {
-    std::string program;
-    std::string versus;
+    std::vector<std::string> programs;
     int runs = 10;
     double settleSeconds = 1.5;
     double pollMs = 2.0;
@@ -143,17 +142,14 @@ bool MeasureOnce(QScreen* screen, const Options& options, const std::string& pro
 }
 
 struct Series {
+    std::string name;
     std::vector<double> firstPixels, drawn;
 };
 
-void Report(const char* name, const Series& series) {
-    std::printf("  %-7s first pixels: median %.1f ms, best %.1f ms, worst %.1f ms\n", name,
-                Median(series.firstPixels),
-                *std::min_element(series.firstPixels.begin(), series.firstPixels.end()),
-                *std::max_element(series.firstPixels.begin(), series.firstPixels.end()));
-    std::printf("  %-7s drawn:        median %.1f ms, best %.1f ms, worst %.1f ms\n", name,
-                Median(series.drawn), *std::min_element(series.drawn.begin(), series.drawn.end()),
-                *std::max_element(series.drawn.begin(), series.drawn.end()));
+void Report(const char* what, const std::string& name, const std::vector<double>& ms) {
+    std::printf("  %-18s %-13s median %7.1f ms, best %7.1f ms, worst %7.1f ms\n", name.c_str(),
+                what, Median(ms), *std::min_element(ms.begin(), ms.end()),
+                *std::max_element(ms.begin(), ms.end()));
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -162,8 +158,6 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         const bool hasValue = i + 1 < argc;
         if (arg == "--runs" && hasValue)
             options.runs = std::max(1, std::atoi(argv[++i]));
-        else if (arg == "--versus" && hasValue)
-            options.versus = argv[++i];
         else if (arg == "--settle" && hasValue)
             options.settleSeconds = std::atof(argv[++i]);
         else if (arg == "--poll-ms" && hasValue)
@@ -172,12 +166,12 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             if (std::sscanf(argv[++i], "%d,%d,%d,%d", &options.x, &options.y, &options.width,
                             &options.height) != 4)
                 return false;
-        } else if (!arg.empty() && arg[0] != '-' && options.program.empty())
-            options.program = arg;
+        } else if (!arg.empty() && arg[0] != '-')
+            options.programs.push_back(arg);
         else
             return false;
     }
-    return !options.program.empty();
+    return !options.programs.empty();
 }
 
 } // namespace
@@ -185,9 +179,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: bench_startup_frame <tambrix executable> [--versus <executable>] "
-                     "[--runs N] [--settle S] [--poll-ms P] [--rect X,Y,W,H]\n");
+        std::fprintf(stderr, "usage: bench_startup_frame <executable>... [--runs N] [--settle S] "
+                             "[--poll-ms P] [--rect X,Y,W,H]\n");
         return 2;
     }
     QGuiApplication app(argc, argv);
@@ -197,35 +190,35 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    Series program, versus;
+    std::vector<Series> series;
+    for (const std::string& program : options.programs)
+        series.push_back({std::filesystem::path(program).filename().string(), {}, {}});
     int grabs = 0;
     double grabMs = 0;
-    const auto measure = [&](const std::string& path, Series& series, const char* name, int run) {
-        Sample sample;
-        if (!MeasureOnce(screen, options, path, sample))
-            return false;
-        series.firstPixels.push_back(sample.firstPixelsMs);
-        series.drawn.push_back(sample.drawnMs);
-        grabs += sample.grabs;
-        grabMs += sample.grabMsTotal;
-        std::printf("run %2d %-7s first pixels %7.1f ms, drawn %7.1f ms\n", run + 1, name,
-                    sample.firstPixelsMs, sample.drawnMs);
-        return true;
-    };
     for (int run = 0; run < options.runs; ++run) {
-        if (!measure(options.program, program, "program", run))
-            return 1;
-        if (!options.versus.empty() && !measure(options.versus, versus, "versus", run))
-            return 1;
+        for (std::size_t p = 0; p < options.programs.size(); ++p) {
+            Sample sample;
+            if (!MeasureOnce(screen, options, options.programs[p], sample))
+                return 1;
+            series[p].firstPixels.push_back(sample.firstPixelsMs);
+            series[p].drawn.push_back(sample.drawnMs);
+            grabs += sample.grabs;
+            grabMs += sample.grabMsTotal;
+            std::printf("run %2d %-18s first pixels %7.1f ms, drawn %7.1f ms\n", run + 1,
+                        series[p].name.c_str(), sample.firstPixelsMs, sample.drawnMs);
+            std::fflush(stdout);
+        }
     }
     std::printf("start-up over %d runs (launch to the window on the screen):\n", options.runs);
-    Report("program", program);
-    if (!options.versus.empty()) {
-        Report("versus", versus);
-        std::printf("  ratio of the medians, program / versus: first pixels %.2f, drawn %.2f\n",
-                    Median(program.firstPixels) / Median(versus.firstPixels),
-                    Median(program.drawn) / Median(versus.drawn));
+    for (const Series& s : series) {
+        Report("first pixels:", s.name, s.firstPixels);
+        Report("drawn:", s.name, s.drawn);
     }
+    for (std::size_t p = 1; p < series.size(); ++p)
+        std::printf("  ratio of the medians, %s / %s: first pixels %.2f, drawn %.2f\n",
+                    series[0].name.c_str(), series[p].name.c_str(),
+                    Median(series[0].firstPixels) / Median(series[p].firstPixels),
+                    Median(series[0].drawn) / Median(series[p].drawn));
     std::printf("  screen read-back: %.2f ms each, every %.1f ms plus that\n", grabMs / grabs,
                 options.pollMs);
     return 0;

@@ -1,40 +1,36 @@
 #!/usr/bin/env bash
 # The whole timing matrix of the real window (bench/window_beat_timing.sh), as root and as an
-# ordinary user, at 120 and 400 per minute, and a compact table of it:
-#   quiet, as root and as the ordinary user;
-#   two busy processes, and a -j2 build, as the ordinary user, each without and with RealtimeKit.
-# Every row runs RUNS times (default 3). Run it as root on an otherwise quiet machine; it installs
-# and starts what the rows need (bench/load.sh). Prints figures only.
+# ordinary account, at 120 and 400 per minute, and a compact table of it:
+#   quiet, as root and as the ordinary account;
+#   two busy processes, and a -j2 build, as the ordinary account, each without and with
+#   RealtimeKit.
+# Every row runs RUNS times (default 3). Run it as root on an otherwise quiet machine; the rows with
+# RealtimeKit need scripts/bench-setup.sh. Prints figures only.
 #
 #   bench/timing_matrix.sh <tambrix executable> [seconds per run, default 25] [runs, default 3]
 #                          [--rows quiet-root,quiet-user,busy,busy-rtkit,build,build-rtkit]
-#                          [--host-stalls]
 #
-# --host-stalls passes on to every run (see bench/window_beat_timing.sh): the columns "held" (of
-# the beats the poll lost, how many while the machine's host held a processor, and how many it
-# lost) and "p95-h" (the recorded 95th percentile without those) then tell the machine's share.
-# Beside the loaded rows the watchers see only holds over 5 ms.
 # TIMING_MATRIX_KEEP=<folder> keeps every run's full report there.
 set -uo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/common.sh"
 
-binary="$(realpath "$1")"
+use_build "$1"
 shift
 seconds=25
 runs=3
 rows="quiet-root,quiet-user,busy,busy-rtkit,build,build-rtkit"
 numbers=()
-watch_host=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --rows) rows="$2"; shift ;;
-    --host-stalls) watch_host="--host-stalls" ;;
     *) numbers+=("$1") ;;
     esac
     shift
 done
 [ "${#numbers[@]}" -lt 1 ] || seconds="${numbers[0]}"
 [ "${#numbers[@]}" -lt 2 ] || runs="${numbers[1]}"
-here="$(cd "$(dirname "$0")" && pwd)"
+[[ ",$rows," != *-rtkit,* ]] || require_bench_setup rtkit
 keep="${TIMING_MATRIX_KEEP:-$(mktemp -d)}"
 mkdir -p "$keep"
 
@@ -65,24 +61,22 @@ summarise() {
         /^  recorded \|interval - mean\|: / { med = $6; p95 = $10; worst = $13 }
         /^  recorded tempo [0-9]/ { err = $8 }
         /what the poll lost/ { lp95 = $15; lworst = $18 }
-        /what the sound path added to each interval/ { sp95 = $14; held = "-"; p95h = "-" }
-        /^  beats the poll lost over/ { held = $11 "/" substr($8, 1, length($8) - 1) }
-        /^  recorded \|interval - mean\| without those/ { p95h = $12 }
+        /what the sound path added to each interval/ { sp95 = $14 }
         /what the sound path added \(onsets/ {
-            printf "%-12s %3s %4s %7s %7s %7s %8s %7s %7s %7s %5s %4s %5s %6s %7s  %s / %s\n", row, run, \
-                tempo, med, p95, worst, err, lp95, lworst, sp95, under, left, cpu, held, p95h, audio, poll
+            printf "%-12s %3s %4s %7s %7s %7s %8s %7s %7s %7s %5s %4s %5s  %s / %s\n", row, run, \
+                tempo, med, p95, worst, err, lp95, lworst, sp95, under, left, cpu, audio, poll
         }' "$3"
 }
 
-printf '%-12s %3s %4s %7s %7s %7s %8s %7s %7s %7s %5s %4s %5s %6s %7s  %s\n' row run bpm "p50 ms" \
-    "p95 ms" "worst" "tempo %" "poll95" "pollmax" "sound95" "under" "left" "cpu%" "held" "p95-h" \
+printf '%-12s %3s %4s %7s %7s %7s %8s %7s %7s %7s %5s %4s %5s  %s\n' row run bpm "p50 ms" \
+    "p95 ms" "worst" "tempo %" "poll95" "pollmax" "sound95" "under" "left" "cpu%" \
     "audio / poll-stretch priority"
 for row in ${rows//,/ }; do
     options=$(options_of "$row") || { echo "timing_matrix: no row $row" >&2; exit 1; }
     for run in $(seq "$runs"); do
         report="$keep/$row-$run.txt"
         # shellcheck disable=SC2086
-        bash "$here/window_beat_timing.sh" "$binary" "$seconds" $options $watch_host >"$report" 2>&1 ||
+        bash "$here/window_beat_timing.sh" "$binary" "$seconds" $options >"$report" 2>&1 ||
             echo "timing_matrix: $row run $run failed (see $report)" >&2
         summarise "$row" "$run" "$report"
     done

@@ -2,16 +2,14 @@
 // log (TAMBRIX_BEAT_LOG): the spread of the recorded intervals, the tempo heard against the set
 // one, what the sound path added (the recorded onsets against a straight line through the beat
 // readings), what the poll lost (the beat readings' own lateness), and the log's counts and the
-// audio thread's priority. bench/window_beat_timing.sh records the runs and calls this. With
-// --host-stalls (bench_host_stalls' output) it also says how many of the beats the poll lost came
-// while the machine itself held a processor, and the recorded spread without those beats.
+// audio thread's priority. bench/window_beat_timing.sh records the runs and calls this.
 //
 //   bench_window_beat_analysis <recording.raw> <beat log> --tempo T [--rate R]
-//                              [--pulse-log FILE --log-from BYTE] [--host-stalls FILE]
+//                              [--pulse-log FILE --log-from BYTE]
 
 #include "bench/PulseLog.h"
-#include "bench/RecordingOnsets.h"
 #include "bench/Statistics.h"
+#include "harness/RecordingOnsets.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -25,6 +23,8 @@
 #include <vector>
 
 using namespace tambrix::bench;
+using tambrix::harness::FindBeats;
+using tambrix::harness::ReadRecording;
 
 namespace {
 
@@ -74,65 +74,6 @@ Log ReadLog(const std::string& path) {
     return log;
 }
 
-// When the machine held a processor: from each late wake-up of bench_host_stalls, the span from
-// its deadline to the wake-up (ns on the beat log's clock).
-struct HostStalls {
-    std::vector<std::pair<std::int64_t, std::int64_t>> held;
-    std::size_t processors = 0;
-    double seconds = 0;  // how long each processor was watched
-    double periodMs = 1; // the watchers see holds longer than half of it
-
-    bool During(std::int64_t from, std::int64_t to) const {
-        return std::any_of(held.begin(), held.end(),
-                           [&](const auto& h) { return h.first <= to && h.second >= from; });
-    }
-};
-
-HostStalls ReadHostStalls(const std::string& path) {
-    HostStalls stalls;
-    std::ifstream in(path);
-    std::string line;
-    std::int64_t wakes = 0;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        if (line.rfind("# cpu", 0) == 0) {
-            std::string hash, cpu, wakesWord, periodWord;
-            int index = 0;
-            words >> hash >> cpu >> index >> wakesWord >> wakes >> periodWord >> stalls.periodMs;
-            ++stalls.processors;
-            continue;
-        }
-        int cpu = 0;
-        std::int64_t woke = 0, late = 0;
-        if (words >> cpu >> woke >> late)
-            stalls.held.emplace_back(woke - late, woke);
-    }
-    stalls.seconds = double(wakes) * stalls.periodMs / 1000.0;
-    return stalls;
-}
-
-void PrintHostStalls(const HostStalls& stalls) {
-    std::vector<double> lengths;
-    for (const auto& [from, to] : stalls.held)
-        lengths.push_back(double(to - from) / 1e6);
-    const double perSecond = stalls.seconds > 0 && stalls.processors > 0
-                                 ? 1.0 / (stalls.seconds * double(stalls.processors))
-                                 : 0.0;
-    const auto over = [&](double ms) {
-        return double(std::count_if(lengths.begin(), lengths.end(),
-                                    [ms](double l) { return l > ms; })) *
-               perSecond;
-    };
-    // The watchers see only holds longer than half their period.
-    const double shortest = stalls.periodMs / 2.0;
-    std::printf("  the host held a processor (a real-time watcher on it woke late; period %g ms): "
-                "%.1f times a second per processor over %g ms,",
-                stalls.periodMs, over(shortest), shortest);
-    if (shortest < 2.0)
-        std::printf(" %.1f over 2 ms,", over(2.0));
-    std::printf(" %.1f over 10 ms; longest %.2f ms\n", over(10.0), Percentile(lengths, 1.0));
-}
-
 // Median, 95th percentile and largest of |v - mean(v)|.
 void PrintDeviations(const char* what, const std::vector<double>& v) {
     const Spread s = SpreadOf(v);
@@ -151,7 +92,6 @@ int main(int argc, char** argv) {
     double tempo = 0;
     std::string pulseLog; // the server's log, whose underruns from byte logFrom on are counted
     std::uintmax_t logFrom = 0;
-    std::string hostStallsPath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--rate" && i + 1 < argc)
@@ -162,8 +102,6 @@ int main(int argc, char** argv) {
             pulseLog = argv[++i];
         else if (arg == "--log-from" && i + 1 < argc)
             logFrom = std::strtoumax(argv[++i], nullptr, 10);
-        else if (arg == "--host-stalls" && i + 1 < argc)
-            hostStallsPath = argv[++i];
         else if (recording.empty())
             recording = arg;
         else
@@ -171,16 +109,10 @@ int main(int argc, char** argv) {
     }
     if (recording.empty() || logPath.empty() || tempo <= 0) {
         std::fprintf(stderr, "usage: bench_window_beat_analysis <recording.raw> <beat log> "
-                             "--tempo T [--rate R] [--pulse-log FILE --log-from BYTE] "
-                             "[--host-stalls FILE]\n");
+                             "--tempo T [--rate R] [--pulse-log FILE --log-from BYTE]\n");
         return 2;
     }
-    std::ifstream in(recording, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<float> samples(bytes.size() / sizeof(float));
-    std::copy_n(bytes.data(), samples.size() * sizeof(float),
-                reinterpret_cast<char*>(samples.data()));
-    const std::vector<double> onsets = FindOnsets(samples, rate / 20);
+    const std::vector<double> onsets = FindBeats(ReadRecording(recording), rate);
     const Log log = ReadLog(logPath);
 
     const double period = 60000.0 / tempo; // ms
@@ -267,38 +199,6 @@ int main(int argc, char** argv) {
         if (heardBoth(k))
             added.push_back(heardInterval(k) - readingIntervals[k - 1]);
     PrintDeviations("what the sound path added to each interval", added);
-
-    const HostStalls stalls =
-        hostStallsPath.empty() ? HostStalls{} : ReadHostStalls(hostStallsPath);
-    if (!hostStallsPath.empty() && stalls.processors == 0)
-        std::printf("  host stalls: the watchers wrote nothing (bench_host_stalls needs root)\n");
-    if (stalls.processors > 0) {
-        // A beat the poll lost is one read later than a period after the one before (lateness is
-        // kept, so only its own interval is long). It came while the host held a processor when
-        // a hold overlaps the span from when it was due to when it was read.
-        PrintHostStalls(stalls);
-        constexpr double kLostMs = 0.2;
-        std::size_t lost = 0, lostWhileHeld = 0;
-        std::vector<double> intervalsNotHeld;
-        for (std::size_t k = 1; k < placed.size(); ++k) {
-            const double late = readingIntervals[k - 1] - period;
-            const std::int64_t due = placed[k].reading - std::int64_t(late * 1e6);
-            const bool held = late > kLostMs && stalls.During(due, placed[k].reading);
-            lost += late > kLostMs;
-            lostWhileHeld += held;
-            if (!held && heardBoth(k))
-                intervalsNotHeld.push_back(heardInterval(k));
-        }
-        std::printf("  beats the poll lost over %.1f ms: %zu, of which %zu while the host held a "
-                    "processor\n",
-                    kLostMs, lost, lostWhileHeld);
-        if (!intervalsNotHeld.empty()) {
-            PrintDeviations("recorded |interval - mean| without those", intervalsNotHeld);
-            const Spread n = SpreadOf(intervalsNotHeld);
-            std::printf("  recorded tempo without those: %+.4f %%\n",
-                        (period / n.mean - 1.0) * 100.0);
-        }
-    }
 
     // A straight line through (reading, onset): what is left is what the sound path added.
     const std::vector<double> left = LineResiduals(xs, ys);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running, testing and benchmarking Tambrix needs.
 # Safe to run again: apt-get skips what is already there.
+#   --bench  also what only some benchmarks use (scripts/bench-setup.sh asks for it): RealtimeKit
+#            with its system bus and polkit, and gtick, a metronome measured beside the program
 set -euo pipefail
 
 packages=(
@@ -16,6 +18,9 @@ packages=(
   libxkbcommon-x11-0 libxcb-cursor0 libxcb-icccm4 libxcb-image0 libxcb-keysyms1
   libxcb-randr0 libxcb-render-util0 libxcb-shape0 libxcb-xinerama0 libxcb-xkb1
 )
+if [ "${1:-}" = --bench ]; then
+  packages+=(rtkit dbus polkitd gtick)
+fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

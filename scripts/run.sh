@@ -6,8 +6,7 @@ cd "$(dirname "$0")/.."
 bash scripts/build.sh default
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  # shellcheck source=../tests/e2e/xvfb.sh
-  source tests/e2e/xvfb.sh
+  source harness/harness.sh
   start_xvfb || { echo "No display found, and no virtual one could be started." >&2; exit 1; }
   trap stop_xvfb EXIT
   echo "No display found: Tambrix runs on the virtual display ${DISPLAY} (Xvfb)."

@@ -11,18 +11,23 @@ if [ -z "$binary" ]; then
     bash scripts/build.sh default
     binary="$root/build/tambrix"
 fi
-binary="$(realpath "$binary")"
 
-source "$root/tests/e2e/xvfb.sh"
+source "$root/harness/harness.sh"
+use_build "$binary"
 open_work_folder
-
-start_xvfb || { echo "No virtual display could be started (Xvfb)." >&2; exit 1; }
+start_xvfb || fail "no virtual display could be started (Xvfb)"
 
 # A folder of its own, with the sounds that ship beside the program, so the list shows them.
-make_program_folder "$binary" "$work" "$(dirname "$binary")/Hangok"
-SDL_AUDIODRIVER=dummy launch_program "$work/tambrix" /dev/null ||
-    { echo "The main window did not appear: $launch_error." >&2; exit 1; }
-sleep 0.5 # let it paint
+new_program_folder program with-sounds
+SDL_AUDIODRIVER=dummy launch_program
+# Painted: two captures in a row are the same.
+last_capture=""
+painted() {
+    local capture
+    capture=$(area_print 444x278+0+0)
+    [ "$capture" = "$last_capture" ] || { last_capture="$capture"; return 1; }
+}
+wait_until 5 painted || fail "the window kept changing"
 mkdir -p docs
 import -window "$window" docs/screenshot.png
 echo "Saved docs/screenshot.png"

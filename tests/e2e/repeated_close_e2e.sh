@@ -9,42 +9,27 @@
 # Usage: repeated_close_e2e.sh <tambrix executable>
 # Exit code 77 (skipped) only when no virtual display can be started.
 set -uo pipefail
+source "$(dirname "$0")/../../harness/harness.sh"
 
-binary="$1"
-here="$(cd "$(dirname "$0")" && pwd)"
-# shellcheck source=xvfb.sh
-source "$here/xvfb.sh"
-# shellcheck source=window_input.sh
-source "$here/window_input.sh"
+begin_e2e "$1" xwininfo cmp od
+export LC_ALL=hu_HU.UTF-8 LANG=hu_HU.UTF-8
 
-require_tools xdotool xwininfo cmp od
-
-open_work_folder
-start_xvfb_or_skip
-export SDL_AUDIODRIVER=dummy LC_ALL=hu_HU.UTF-8 LANG=hu_HU.UTF-8 QT_QPA_PLATFORM=xcb
-
-folder="$work/read-only"
-fail() {
-    echo "FAIL: $*"
-    echo "--- program output:"
-    cat "$folder/out.log" 2>/dev/null
-    exit 1
-}
-
-make_program_folder "$binary" "$folder"
-printf 'Fablokk.wav\r\n120\r\n' >"$folder/Wav.dat"
+new_program_folder read-only
+write_settings 'Fablokk.wav\r\n120\r\n'
 chmod a-w "$folder/Wav.dat"
-launch_program "$folder/tambrix" "$folder/out.log" || fail "$launch_error"
+launch_program
 
 kill -TERM "$app_pid"
 wait_for_error_boxes 1 || fail "no error box after SIGTERM with a read-only Wav.dat"
 box=$(error_boxes)
 xwininfo -id "$box" | grep -qi 'Window id: .* "tambrix"' || fail "the box is not the program's error box: $(xwininfo -id "$box" | head -n 2)"
+# Signals of one kind that are pending together are delivered once: the requests come apart, each
+# while the box shows, and then as long again for a second box to show.
 for signal in TERM INT HUP TERM; do
-    sleep 0.4
+    observe_for 0.4
     kill "-$signal" "$app_pid"
 done
-sleep 1
+observe_for 1
 count=$(error_boxes | grep -c .)
 [ "$count" -eq 1 ] || fail "5 close requests showed $count error boxes"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended although Wav.dat could not be written"
@@ -63,6 +48,6 @@ chmod u+w "$folder/Wav.dat"
 kill -TERM "$app_pid"
 wait_for_end 10 || fail "SIGTERM did not end the program once Wav.dat could be written"
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
-expect_file 'Fablokk.wav\r\n120\r\n' || fail "$why"
+expect_file 'Fablokk.wav\r\n120\r\n'
 echo "ok: 5 close requests with a read-only Wav.dat showed 1 error box; the next one after it another; a writable file then ended the program"
 echo "PASS"

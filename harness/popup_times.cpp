@@ -1,7 +1,8 @@
 // Watches the display for pop-up windows (override-redirect top-levels such as a hint) and prints
 // when each one is mapped and unmapped, in milliseconds of the realtime clock, as the X events
 // arrive: precise enough to time a hint, which polling from a script is not.
-// Usage: popup_times <seconds>. Prints "ready" once it watches, then "map|unmap <ms> <window>".
+// Usage: harness_popup_times <seconds>. Prints "ready" once it watches, then "map|unmap <ms>
+// <window>".
 #include <X11/Xlib.h>
 #include <chrono>
 #include <cstdio>
@@ -20,12 +21,12 @@ long long NowMs() {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: popup_times <seconds>\n");
+        std::fprintf(stderr, "usage: harness_popup_times <seconds>\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
-        std::fprintf(stderr, "popup_times: no display\n");
+        std::fprintf(stderr, "harness_popup_times: no display\n");
         return 1;
     }
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);

@@ -1,7 +1,7 @@
 // Asks a top-level window to close as a window manager's close box does: sends it the
 // WM_DELETE_WINDOW message of the WM_PROTOCOLS it announces. Fails when the window does not
 // announce that it takes the message (a close box would then kill the client instead).
-// Usage: close_window <window id>
+// Usage: harness_close_window <window id>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <cstdio>
@@ -9,13 +9,13 @@
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: close_window <window id>\n");
+        std::fprintf(stderr, "usage: harness_close_window <window id>\n");
         return 2;
     }
     const Window window = std::strtoul(argv[1], nullptr, 0);
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
-        std::fprintf(stderr, "close_window: no display\n");
+        std::fprintf(stderr, "harness_close_window: no display\n");
         return 1;
     }
     Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
         XFree(announced);
     }
     if (!takesDelete) {
-        std::fprintf(stderr, "close_window: window %s does not take WM_DELETE_WINDOW\n", argv[1]);
+        std::fprintf(stderr, "harness_close_window: window %s does not take WM_DELETE_WINDOW\n",
+                     argv[1]);
         XCloseDisplay(display);
         return 1;
     }

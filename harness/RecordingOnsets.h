@@ -1,14 +1,29 @@
-// Onsets of the beats in a recording of the output, and the spread of the intervals between
-// them. Header only, for the benchmarks that analyse a recording.
+// The beats in a recording of the output: raw float32 mono samples (parec on a null sink's
+// monitor) and the onsets found in them. Header only, for the harness's onset counter and the
+// benchmarks that analyse a recording.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <numeric>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
-namespace tambrix::bench {
+namespace tambrix::harness {
+
+// The whole samples in the file (a recording still being written may end in part of one); empty
+// when it cannot be read.
+inline std::vector<float> ReadRecording(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::copy_n(bytes.data(), samples.size() * sizeof(float),
+                reinterpret_cast<char*>(samples.data()));
+    return samples;
+}
 
 // The first sample at or above `threshold` after at least `quietSamples` below `quiet` (samples in
 // between, as on a rising edge, do not count either way), refined
@@ -34,15 +49,10 @@ inline std::vector<double> FindOnsets(const std::vector<float>& x, int quietSamp
     return onsets;
 }
 
-// Splits onsets (in samples) into runs wherever two follow each other more than `gap` apart.
-inline std::vector<std::vector<double>> SplitRuns(const std::vector<double>& onsets, double gap) {
-    std::vector<std::vector<double>> runs;
-    for (std::size_t i = 0; i < onsets.size(); ++i) {
-        if (i == 0 || onsets[i] - onsets[i - 1] > gap)
-            runs.emplace_back();
-        runs.back().push_back(onsets[i]);
-    }
-    return runs;
+// A beat is at least 50 ms of near silence apart from the one before: the shortest period the
+// tempo field offers is 150 ms.
+inline std::vector<double> FindBeats(const std::vector<float>& x, int rate) {
+    return FindOnsets(x, rate / 20);
 }
 
-} // namespace tambrix::bench
+} // namespace tambrix::harness

@@ -1,7 +1,8 @@
 // Reads the tempo readout off a screenshot of the main window: renders the captions a readout
 // can show ("120.0", "119.9", ...) as the window renders its readout, on the same display, and
 // prints the first one that matches the screenshot pixel for pixel at the readout's place.
-// Usage: read_readout <screenshot.png> <left> <top>. Exit code 1 when nothing matches.
+// An empty readout is told at once, without trying every caption.
+// Usage: harness_read_readout <screenshot.png> <left> <top>. Exit code 1 when nothing matches.
 #include "platform/controls/TForm.h"
 #include "platform/controls/TLabel.h"
 
@@ -10,6 +11,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,19 +31,29 @@ bool SamePixels(const QImage& screen, int left, int top, const QImage& rendered)
     return true;
 }
 
+// Whether the area of `size` at left, top holds only the colour of its first pixel.
+bool Blank(const QImage& screen, int left, int top, QSize size) {
+    const QRgb background = screen.pixel(left, top);
+    for (int y = top; y < std::min(top + size.height(), screen.height()); ++y)
+        for (int x = left; x < std::min(left + size.width(), screen.width()); ++x)
+            if (screen.pixel(x, y) != background)
+                return false;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc != 4) {
-        std::fprintf(stderr, "usage: read_readout <screenshot.png> <left> <top>\n");
+        std::fprintf(stderr, "usage: harness_read_readout <screenshot.png> <left> <top>\n");
         return 2;
     }
     const QImage screen =
         QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_RGB32);
     const int left = std::atoi(argv[2]);
     const int top = std::atoi(argv[3]);
-    if (screen.isNull())
+    if (screen.isNull() || left < 0 || top < 0 || left >= screen.width() || top >= screen.height())
         return 2;
 
     QWidget window;
@@ -54,6 +66,9 @@ int main(int argc, char** argv) {
     label->setFont(tambrix::ControlFont(13));
     label->SetBounds(0, 0, 0, 16);
     window.show();
+    label->SetCaption("400.0");
+    if (Blank(screen, left, top, label->size()))
+        return 1;
 
     // Tenths from 120.0 downwards first (a run reads at or just below its tempo), then upwards.
     std::vector<int> tenths;

@@ -1,0 +1,81 @@
+# What the benchmarks share beyond harness/harness.sh (which this sources): the loads a desktop
+# machine carries, a session bus, a process's CPU share, and the check for the machine set-up.
+#
+#   start_busy_load              two processes that keep a core busy each, at normal priority
+#   start_build_load ROOT WORK   a -j2 build of a scratch copy of the project at ROOT, in WORK,
+#                                started again whenever it ends, for as long as the load runs
+#   start_session_bus            a session bus as the ordinary account (as_user), exported in
+#                                DBUS_SESSION_BUS_ADDRESS: SDL speaks to RealtimeKit only where
+#                                a session bus runs, as it does on every desktop
+#   stop_load                    ends what the three above started
+#   cpu_share PID S              the CPU share of process PID over the next S seconds, in % of
+#                                one core
+#   require_bench_setup WHAT     stops the benchmark, saying why, unless scripts/bench-setup.sh
+#                                has set up WHAT (it says what it does)
+
+source "$(dirname "${BASH_SOURCE[0]}")/../harness/harness.sh"
+
+load_pids=()
+session_bus_pid=""
+
+start_busy_load() {
+    local i
+    for i in 1 2; do
+        setsid bash -c 'while :; do :; done' &
+        load_pids+=($!)
+    done
+}
+
+start_build_load() {
+    local root="$1" work="$2"
+    mkdir -p "$work/src"
+    # A copy of the sources, never the caller's build folder: the build starts cold every time.
+    (cd "$root" && git ls-files -z | xargs -0 cp --parents -t "$work/src")
+    # In a session of its own, so that stop_load ends the compilers with it.
+    setsid bash -c '
+        while :; do
+            rm -rf "$1/build"
+            cmake -S "$1/src" -B "$1/build" -DCMAKE_BUILD_TYPE=Release >/dev/null 2>&1 || exit 1
+            cmake --build "$1/build" -j2 >/dev/null 2>&1 || true
+        done' build-load "$work" &
+    load_pids+=($!)
+}
+
+start_session_bus() {
+    local address
+    address=$(as_user dbus-daemon --session --fork --print-address=1 --print-pid=1) || return 1
+    DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$address")
+    session_bus_pid=$(sed -n 2p <<<"$address")
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
+stop_load() {
+    local pid
+    for pid in "${load_pids[@]}"; do
+        # Each load is a process group of its own (a busy loop, or the build's session).
+        kill -TERM -- "-$pid" 2>/dev/null || kill -TERM "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    load_pids=()
+    # Not a child of this script (the bus forks away): ended, not waited for.
+    [ -z "$session_bus_pid" ] || kill "$session_bus_pid" 2>/dev/null || true
+    session_bus_pid=""
+}
+
+cpu_ticks() {
+    awk '{ print $14 + $15 }' "/proc/$1/stat"
+}
+
+cpu_share() {
+    local from
+    from=$(cpu_ticks "$1")
+    sleep "$2"
+    awk -v t="$(($(cpu_ticks "$1") - from))" -v hz="$(getconf CLK_TCK)" -v s="$2" \
+        'BEGIN { printf "%.2f", 100 * t / hz / s }'
+}
+
+require_bench_setup() {
+    local missing
+    missing=$(bash "$harness_dir/../scripts/bench-setup.sh" --check "$1") ||
+        fail "this benchmark needs the machine set-up for $1, which is missing: $missing. Run 'bash scripts/bench-setup.sh' as root first (it says what it changes)."
+}
