@@ -78,7 +78,6 @@ public:
     // The counter reading at which `frame` is heard: the late start, the drift and a move count,
     // the callbacks' habits do not.
     double HeardAt(double frame) const;
-    const StreamDescription& Description() const { return d_; }
 
 private:
     double Counts(double seconds) const { return seconds * double(d_.frequency); }
