@@ -212,6 +212,7 @@ TEST_F(ControlsTest, TheUsersMouseAndNavigationKeysRaiseTheClick) {
 TEST_F(ControlsTest, TypeAheadSelectsTheFirstEntryWithThePrefixAndClicks) {
     ShowWindow();
     list->SetFocus();
+    // The user's pause between keys is what is tested: it is real time.
     const int pause = TListBox::kTypeAheadPauseMs + 50;
 
     QTest::keyClick(list, 'p'); // "Pattogó.wav", letter case ignored

@@ -4,15 +4,14 @@
 #include "audio/SoundServiceProbe.h"
 #include "beats/EmbeddedClick.h"
 #include "tests/support/FakeOpener.h"
+#include "tests/support/SimulatedStream.h"
 #include "tests/support/VirtualClock.h"
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace tambrix {
@@ -23,15 +22,20 @@ using test::FakeOpener;
 
 constexpr std::int64_t kSecond = 1'000'000'000;
 
-// Virtual time for the window's thread, as in the other tests; a sleep also lets a millisecond of
-// real time pass, so that the keeper's threads get their turn while the end waits for them.
-class PacedClock final : public test::VirtualClock {
+// Virtual time for the window's thread, as in the other tests. The keeper's threads run in real
+// time: before virtual time moves on, a sleep waits until each of them has ended or is held up by
+// the fake sound server, so that the end, which sleeps while it waits for its thread, finds it
+// done whenever the server answered, however slow the machine.
+class KeeperClock final : public test::VirtualClock {
 public:
-    PacedClock() : VirtualClock(1'000) {}
+    explicit KeeperClock(FakeOpener& opener) : VirtualClock(1'000), opener_(opener) {}
     void SleepUntilCounter(std::int64_t reading) override {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(opener_.AwaitThreadsSettled()) << "a keeper's thread neither ends nor waits";
         VirtualClock::SleepUntilCounter(reading);
     }
+
+private:
+    FakeOpener& opener_;
 };
 
 // The one who plays on the device: records what the keeper hands over.
@@ -51,7 +55,7 @@ struct Keeper {
         DeviceOptions options;
         options.restSeconds = 30.0;
         options.reopenSeconds = 1.0;
-        keeper = std::make_unique<DeviceKeeper>(clock, opener, options, nullptr, user);
+        keeper = std::make_unique<DeviceKeeper>(clock, opener->Handle(), options, nullptr, user);
     }
     ~Keeper() { opener->Release(); }
 
@@ -97,8 +101,8 @@ struct Keeper {
         Forget();
     }
 
-    PacedClock clock;
     std::shared_ptr<FakeOpener> opener = std::make_shared<FakeOpener>();
+    KeeperClock clock{*opener};
     RecordingUser user;
     std::unique_ptr<DeviceKeeper> keeper;
 };
@@ -374,14 +378,14 @@ std::vector<std::int64_t> RenderAndFindClicks(SoundServiceProbe& probe, std::int
                                               double seconds) {
     Mixer* mixer = probe.MixerInUse();
     const std::vector<float>& click = probe.SoundForImage(EmbeddedClickImage().data())->samples;
+    test::SimulatedStream stream(test::StreamDescription().Format(
+        FakeOpener::kRate, FakeOpener::kBufferFrames, FakeOpener::kFrequency, firstEntry));
     std::vector<float> out;
     const auto callbacks = int(seconds * FakeOpener::kRate / FakeOpener::kBufferFrames);
     for (int k = 0; k < callbacks; ++k) {
-        const std::size_t at = out.size();
-        out.resize(at + FakeOpener::kBufferFrames);
-        mixer->Render(out.data() + at, FakeOpener::kBufferFrames,
-                      firstEntry + std::int64_t(k) * FakeOpener::kBufferFrames *
-                                       FakeOpener::kFrequency / FakeOpener::kRate);
+        const auto callback = stream.Next();
+        out.resize(out.size() + FakeOpener::kBufferFrames);
+        mixer->Render(out.data() + callback.frame, FakeOpener::kBufferFrames, callback.entry);
     }
     std::vector<std::int64_t> found;
     for (std::size_t at = 0; at + click.size() <= out.size(); ++at)
@@ -402,11 +406,11 @@ TEST(DeviceKeeper, TwoBeatsDuringAWakeBothSoundInOrderEachAtItsOwnReading) {
     } cases[] = {{"a quick wake", 50'000'000, true}, {"a slow wake", 150'000'000, false}};
     for (const auto& [name, apart, onTime] : cases) {
         SCOPED_TRACE(name);
-        PacedClock clock;
         auto opener = std::make_shared<FakeOpener>();
+        KeeperClock clock(*opener);
         SoundServiceOptions options;
         options.restSeconds = 30.0;
-        auto service = SoundService::Open(clock, options, opener);
+        auto service = SoundService::Open(clock, options, opener->Handle());
         SoundServiceProbe probe(*service);
         ASSERT_TRUE(probe.AwaitDevice());
         clock.Advance(30 * kSecond);
@@ -444,9 +448,9 @@ TEST(DeviceKeeper, TwoBeatsDuringAWakeBothSoundInOrderEachAtItsOwnReading) {
 }
 
 TEST(DeviceKeeper, TheEndWaitsForNoSoundServerBeyondItsBounds) {
-    PacedClock clock;
     auto opener = std::make_shared<FakeOpener>();
-    auto service = SoundService::Open(clock, SoundServiceOptions{}, opener);
+    KeeperClock clock(*opener);
+    auto service = SoundService::Open(clock, SoundServiceOptions{}, opener->Handle());
     SoundServiceProbe probe(*service);
     ASSERT_TRUE(probe.AwaitDevice());
 

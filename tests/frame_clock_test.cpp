@@ -1,11 +1,11 @@
 // The frame clock on its own: synthetic callback entry times with the server's habits, and the
 // callbacks that the real program logged on a PulseAudio null sink.
 #include "audio/FrameClock.h"
+#include "tests/support/SimulatedStream.h"
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -19,43 +19,39 @@ constexpr int kBuffer = 512;
 constexpr double kFrequency = 1e9;
 constexpr double kNominalPeriod = kFrequency / kRate;
 
-// A stream whose frames are heard at `HeardAt(frame)` and whose callbacks are entered at that
-// time plus the scatter `late(k)` of callback k.
-struct Stream {
-    double periodScale = 1.0; // the device's true period against the nominal one
-    double stepFrom = -1.0;   // seconds; from then on every frame is heard later by `step`
-    double step = 0.0;        // counter units
-    std::function<double(std::int64_t)> late = [](std::int64_t) { return 0.0; };
+using test::SimulatedStream;
+using test::StreamDescription;
 
-    double HeardAt(std::int64_t frame) const {
-        const double t = double(frame) * kNominalPeriod * periodScale;
-        return 5e9 + t + (stepFrom >= 0 && t >= stepFrom * kFrequency ? step : 0.0);
-    }
-};
-
-// Feeds the clock callbacks up to `seconds` of frames; afterwards, how far the placement of each
-// frame from `from` seconds on strays from when it is heard (the distance itself does not matter,
-// only that it stays the same): the largest minus the smallest distance, in ms.
-struct Replay {
-    FrameClock clock{kFrequency, kRate, kBuffer};
-    std::int64_t frame = 0;
-
-    void Feed(const Stream& stream, double seconds) {
-        for (; double(frame) < seconds * kRate; frame += kBuffer)
-            clock.Update(std::llround(stream.HeardAt(frame) + stream.late(frame / kBuffer)), frame);
-    }
-    // The distance from placement to hearing at the current frame.
-    double Distance(const Stream& stream) const {
-        return clock.ReadingOfFrame(frame) - stream.HeardAt(frame);
-    }
-};
+StreamDescription Stream() {
+    return StreamDescription().Format(kRate, kBuffer, std::int64_t(kFrequency), 5'000'000'000);
+}
 
 // The server's sawtooth: entries up to 9 ms early, repeating every nine callbacks, with a pair
-// of back-to-back callbacks in each round.
-double Sawtooth(std::int64_t k) {
-    const std::int64_t phase = k % 9;
-    return -9e6 * double(phase) / 8.0 + (phase == 4 ? 3e6 : 0.0);
+// of close callbacks in each round.
+StreamDescription ServerSawtooth() {
+    return Stream().Sawtooth(0.0, -9e-3, 9, 3e-3);
 }
+
+// Feeds the clock a stream's callbacks up to `seconds` of frames; how far the placement of the
+// next frame is from when it is heard (the distance itself does not matter, only that it stays
+// the same).
+struct Replay {
+    explicit Replay(const StreamDescription& description) : stream(description) {}
+
+    void Feed(double seconds) {
+        while (double(stream.NextFrame()) < seconds * kRate) {
+            const auto callback = stream.Next();
+            clock.Update(callback.entry, callback.frame);
+        }
+    }
+    double Distance() const {
+        return clock.ReadingOfFrame(stream.NextFrame()) -
+               stream.HeardAt(double(stream.NextFrame()));
+    }
+
+    SimulatedStream stream;
+    FrameClock clock{kFrequency, kRate, kBuffer};
+};
 
 // Wake-ups of the audio thread's processor of the kind measured on an idle machine: mostly up to
 // 0.2 ms late, one callback in thirty up to 3 ms, one in five hundred held 25 ms and caught up
@@ -65,14 +61,14 @@ double WakeUpJitter(std::int64_t k, bool clusters) {
     std::uint64_t h = std::uint64_t(k) * 0x9E3779B97F4A7C15ull;
     h ^= h >> 29;
     const double u = double(h % 10007) / 10007.0;
-    double late = 0.2e6 * u;
+    double late = 0.2e-3 * u;
     if (h % 30 == 0)
-        late += 3e6 * u;
+        late += 3e-3 * u;
     const std::int64_t sinceHold = k % 500;
-    late = std::max(late, 25e6 - double(sinceHold) * kBuffer * kNominalPeriod);
+    late = std::max(late, 25e-3 - double(sinceHold) * kBuffer / kRate);
     const double second = double(k) * kBuffer / kRate;
     if (clusters && std::fmod(second, 7.0) < 1.3)
-        late += 2e6;
+        late += 2e-3;
     return late;
 }
 
@@ -82,29 +78,31 @@ double WakeUpJitter(std::int64_t k, bool clusters) {
 TEST(FrameClock, KeepsAFixedDistanceFromWhatIsHeard) {
     const struct {
         const char* name;
-        Stream stream;
+        StreamDescription stream;
         double withinMs;
     } cases[] = {
-        {"even callbacks", Stream{}, 0.01},
-        {"the server's sawtooth", Stream{1.0, -1, 0, Sawtooth}, 0.05},
-        {"a device 110 ppm fast", Stream{1.0 - 110e-6, -1, 0, Sawtooth}, 0.05},
-        {"a thread held up 30 ms every 5 s",
-         Stream{1.0, -1, 0,
-                [](std::int64_t k) { return k % 470 < 3 ? 30e6 - 10e6 * double(k % 470) : 0.0; }},
+        {"even callbacks", Stream(), 0.01},
+        {"the server's sawtooth", ServerSawtooth(), 0.05},
+        {"a device 110 ppm fast", ServerSawtooth().Drifting(-110e-6), 0.05},
+        {"a thread held up 30 ms every 5 s", Stream().Late([](std::int64_t k) {
+             return k % 470 < 3 ? 30e-3 - 10e-3 * double(k % 470) : 0.0;
+         }),
          0.05},
         {"late wake-ups",
-         Stream{1.0 - 110e-6, -1, 0, [](std::int64_t k) { return WakeUpJitter(k, false); }}, 0.1},
+         Stream().Drifting(-110e-6).Late([](std::int64_t k) { return WakeUpJitter(k, false); }),
+         0.1},
         {"late wake-ups in clusters",
-         Stream{1.0 - 110e-6, -1, 0, [](std::int64_t k) { return WakeUpJitter(k, true); }}, 0.5},
+         Stream().Drifting(-110e-6).Late([](std::int64_t k) { return WakeUpJitter(k, true); }),
+         0.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Replay replay;
-        replay.Feed(c.stream, 10.0);
+        Replay replay(c.stream);
+        replay.Feed(10.0);
         double least = 1e300, most = -1e300;
         for (double s = 10.5; s <= 20.0; s += 0.5) {
-            replay.Feed(c.stream, s);
-            const double d = replay.Distance(c.stream);
+            replay.Feed(s);
+            const double d = replay.Distance();
             least = std::min(least, d);
             most = std::max(most, d);
         }
@@ -126,19 +124,18 @@ TEST(FrameClock, FollowsAMovedStreamOnceAndIsSteadyAfter) {
     } cases[] = {{5.0, 2.5}, {-5.0, 2.5}, {40.0, 0.3}, {-120.0, 0.3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stepMs);
-        const Stream stream{1.0 - 110e-6, 12.0, c.stepMs * 1e6, Sawtooth};
-        Replay replay;
-        replay.Feed(stream, 12.0);
-        const double before = replay.Distance(stream);
-        replay.Feed(stream, 12.0 + c.followedWithinSeconds);
+        Replay replay(ServerSawtooth().Drifting(-110e-6).Moving(12.0, c.stepMs / 1000));
+        replay.Feed(12.0);
+        const double before = replay.Distance();
+        replay.Feed(12.0 + c.followedWithinSeconds);
         EXPECT_EQ(replay.clock.Moves(), 1u);
-        EXPECT_LT(std::abs(replay.Distance(stream) - before), std::abs(c.stepMs) * 1e6 / 2);
-        replay.Feed(stream, 15.0);
-        double previous = replay.Distance(stream), largestChange = 0.0;
+        EXPECT_LT(std::abs(replay.Distance() - before), std::abs(c.stepMs) * 1e6 / 2);
+        replay.Feed(15.0);
+        double previous = replay.Distance(), largestChange = 0.0;
         for (double s = 15.5; s <= 30.0; s += 0.5) {
-            replay.Feed(stream, s);
-            largestChange = std::max(largestChange, std::abs(replay.Distance(stream) - previous));
-            previous = replay.Distance(stream);
+            replay.Feed(s);
+            largestChange = std::max(largestChange, std::abs(replay.Distance() - previous));
+            previous = replay.Distance();
         }
         EXPECT_LT(largestChange, kNominalPeriod);
         EXPECT_EQ(replay.clock.Moves(), 1u);

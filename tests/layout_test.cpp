@@ -206,9 +206,9 @@ TEST_F(LayoutTest, ScrollBarsAppearOnlyWhenTheWindowIsSmallerThanItsControls) {
     EXPECT_FALSE(form->horizontalScrollBar()->isVisible());
     EXPECT_FALSE(form->verticalScrollBar()->isVisible());
     form->resize(300, 150);
-    QTest::qWait(20);
-    EXPECT_TRUE(form->horizontalScrollBar()->isVisible());
-    EXPECT_TRUE(form->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return form->horizontalScrollBar()->isVisible() && form->verticalScrollBar()->isVisible();
+    }));
     // No control moves or grows with the window.
     EXPECT_EQ(form->exitButton->geometry(), QRect(320, 192, 92, 28));
 }
@@ -248,6 +248,7 @@ TEST_F(LayoutTest, FocusBeforeTheWindowIsShownThrows) {
 
 TEST_F(LayoutTest, TheListShowsItsHintAfterHalfASecondAndNoOtherControlDoes) {
     ShowWindow();
+    // The user's pauses over a control are what is tested: they are real time.
     QTest::mouseMove(form->testButton);
     QTest::qWait(TListBox::kHintDelayMs + 200);
     EXPECT_FALSE(QToolTip::isVisible());

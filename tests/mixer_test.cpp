@@ -1,11 +1,10 @@
 // The mixer's placement of sounds, driven by synthetic callback entry times.
 #include "audio/Mixer.h"
+#include "tests/support/SimulatedStream.h"
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <gtest/gtest.h>
-#include <random>
 #include <vector>
 
 namespace tambrix {
@@ -22,9 +21,19 @@ MixerSound Constant(float value, std::size_t frames) {
     return MixerSound{1, std::vector<float>(frames, value)};
 }
 
-// A mono mixer whose callbacks are entered at the given times; the whole output is kept.
-struct Stream {
-    explicit Stream(bool exact = true) : mixer(Config()) { mixer.SetExactPlacement(exact); }
+using test::StreamDescription;
+
+// A stream at the mixer's format, its first frame heard at kOrigin.
+StreamDescription Stream() {
+    return StreamDescription().Format(kRate, kBuffer, kFrequency, kOrigin);
+}
+
+// A mono mixer whose callbacks come as `stream` says; the whole output is kept.
+struct MixerRun {
+    explicit MixerRun(const StreamDescription& description = Stream(), bool exact = true)
+        : stream(description), mixer(Config()) {
+        mixer.SetExactPlacement(exact);
+    }
 
     static Mixer::Config Config() {
         Mixer::Config c;
@@ -36,27 +45,27 @@ struct Stream {
         c.fadeFrames = 48;
         return c;
     }
-    // The counter reading at which output frame `frame` is due, on the ideal stream clock.
-    static std::int64_t TimeOfFrame(double frame) {
-        return kOrigin + std::llround(frame * kFrequency / kRate);
-    }
+    // The counter reading at which output frame `frame` is heard.
+    std::int64_t TimeOf(double frame) const { return std::llround(stream.HeardAt(frame)); }
     // The reading whose sound belongs at `frame`.
-    static std::int64_t ReadingFor(double frame) { return TimeOfFrame(frame) - kLatency; }
+    std::int64_t ReadingFor(double frame) const { return TimeOf(frame) - kLatency; }
 
-    // Renders `count` buffers; `jitter(k)` moves the entry time of callback k off the ideal.
-    void Render(int count, const std::function<std::int64_t(std::int64_t)>& jitter = nullptr) {
-        for (int i = 0; i < count; ++i, ++callbacks) {
-            const std::size_t at = out.size();
-            out.resize(at + kBuffer);
-            std::int64_t entry = TimeOfFrame(double(callbacks * kBuffer));
-            if (jitter)
-                entry += jitter(callbacks);
-            mixer.Render(out.data() + at, kBuffer, entry);
-        }
+    void RenderCallback(const test::SimulatedStream::Callback& callback) {
+        out.resize(out.size() + kBuffer);
+        mixer.Render(out.data() + callback.frame, kBuffer, callback.entry);
+    }
+    void Render(int count) {
+        for (int i = 0; i < count; ++i)
+            RenderCallback(stream.Next());
     }
     // Renders until frame `frame` has been produced.
     void RenderThrough(std::int64_t frame) {
         Render(int((frame - std::int64_t(out.size())) / kBuffer + 1));
+    }
+    // Renders every callback whose first frame is heard before `seconds` after the origin.
+    void RenderUntil(double seconds) {
+        while (stream.HeardAt(double(stream.NextFrame())) < double(kOrigin) + seconds * kFrequency)
+            RenderCallback(stream.Next());
     }
 
     std::int64_t FirstSound(std::int64_t from = 0) const {
@@ -66,19 +75,18 @@ struct Stream {
         return -1;
     }
 
+    test::SimulatedStream stream;
     Mixer mixer;
     std::vector<float> out;
-    std::int64_t callbacks = 0;
 };
 
 TEST(Mixer, RequestLandsAtTheFrameItsReadingSays) {
     const MixerSound sound = Constant(0.5f, 100);
     // Frames in the first buffer after the latency, at buffer edges and further ahead.
     for (std::int64_t frame : {2000, 2047, 2048, 2049, 2559, 2560, 7777, 48000}) {
-        Stream run;
+        MixerRun run;
         run.Render(1); // the frame clock starts with the first callback
-        ASSERT_TRUE(
-            run.mixer.Submit(&sound, Stream::ReadingFor(double(frame)), Mixer::Mode::Replace));
+        ASSERT_TRUE(run.mixer.Submit(&sound, run.ReadingFor(double(frame)), Mixer::Mode::Replace));
         run.RenderThrough(frame + 200);
         EXPECT_EQ(run.FirstSound(), frame) << "frame " << frame;
         EXPECT_EQ(run.out[std::size_t(frame + 99)], 0.5f);
@@ -89,9 +97,9 @@ TEST(Mixer, RequestLandsAtTheFrameItsReadingSays) {
 TEST(Mixer, ReadingsBetweenFramesRoundToTheNearest) {
     const MixerSound sound = Constant(0.5f, 10);
     for (double frame : {3000.3, 3000.49, 3000.51, 3000.7}) {
-        Stream run;
+        MixerRun run;
         run.Render(1);
-        run.mixer.Submit(&sound, Stream::ReadingFor(frame), Mixer::Mode::Replace);
+        run.mixer.Submit(&sound, run.ReadingFor(frame), Mixer::Mode::Replace);
         run.RenderThrough(3100);
         EXPECT_EQ(run.FirstSound(), std::llround(frame)) << frame;
     }
@@ -104,9 +112,9 @@ TEST(Mixer, RequestWhoseFrameWentByWhileTheStreamFlowedIsLeftOutUnlessItWasKept)
     for (const auto whenLate : {Mixer::WhenLate::LeaveOut, Mixer::WhenLate::Defer}) {
         const bool kept = whenLate == Mixer::WhenLate::Defer;
         SCOPED_TRACE(kept ? "kept" : "handed over as read");
-        Stream run;
+        MixerRun run;
         run.Render(10); // frames 0..5119 are rendered
-        run.mixer.Submit(&sound, Stream::ReadingFor(1000), Mixer::Mode::Replace, whenLate);
+        run.mixer.Submit(&sound, run.ReadingFor(1000), Mixer::Mode::Replace, whenLate);
         run.Render(4);
         EXPECT_EQ(run.FirstSound(), kept ? 10 * kBuffer : -1);
         EXPECT_EQ(run.mixer.GetStats().passed, kept ? 0u : 1u);
@@ -117,11 +125,11 @@ TEST(Mixer, RequestWhoseFrameWentByWhileTheStreamFlowedIsLeftOutUnlessItWasKept)
 TEST(Mixer, SecondRequestCutsTheFirstAtItsOwnFrameWithAOneMillisecondFade) {
     const MixerSound first = Constant(0.5f, 20000);
     const MixerSound second = Constant(0.25f, 20000);
-    Stream run;
+    MixerRun run;
     run.Render(1);
     const std::int64_t a = 2100, b = 2900; // b lies in the buffer after a's
-    run.mixer.Submit(&first, Stream::ReadingFor(a), Mixer::Mode::Replace);
-    run.mixer.Submit(&second, Stream::ReadingFor(b), Mixer::Mode::Replace);
+    run.mixer.Submit(&first, run.ReadingFor(a), Mixer::Mode::Replace);
+    run.mixer.Submit(&second, run.ReadingFor(b), Mixer::Mode::Replace);
     run.RenderThrough(b + 500);
     for (std::int64_t i = a; i < b; ++i)
         ASSERT_EQ(run.out[std::size_t(i)], 0.5f) << i;
@@ -140,11 +148,11 @@ TEST(Mixer, SecondRequestCutsTheFirstAtItsOwnFrameWithAOneMillisecondFade) {
 TEST(Mixer, BeepPlaysAlongsideAndANullSoundStopsWhatPlays) {
     const MixerSound click = Constant(0.5f, 20000);
     const MixerSound beep = Constant(0.125f, 300);
-    Stream run;
+    MixerRun run;
     run.Render(1);
-    run.mixer.Submit(&click, Stream::ReadingFor(2000), Mixer::Mode::Replace);
-    run.mixer.Submit(&beep, Stream::ReadingFor(2200), Mixer::Mode::Overlay);
-    run.mixer.Submit(nullptr, Stream::ReadingFor(3000), Mixer::Mode::Replace);
+    run.mixer.Submit(&click, run.ReadingFor(2000), Mixer::Mode::Replace);
+    run.mixer.Submit(&beep, run.ReadingFor(2200), Mixer::Mode::Overlay);
+    run.mixer.Submit(nullptr, run.ReadingFor(3000), Mixer::Mode::Replace);
     run.RenderThrough(4000);
     EXPECT_EQ(run.out[2199], 0.5f);
     EXPECT_EQ(run.out[2200], 0.625f); // the beep did not cut the click
@@ -156,9 +164,9 @@ TEST(Mixer, BeepPlaysAlongsideAndANullSoundStopsWhatPlays) {
 
 TEST(Mixer, WithoutExactPlacementASoundStartsAtTheNextBuffer) {
     const MixerSound sound = Constant(0.5f, 10);
-    Stream run(false);
+    MixerRun run(Stream(), false);
     run.Render(3);
-    run.mixer.Submit(&sound, Stream::ReadingFor(5000), Mixer::Mode::Replace);
+    run.mixer.Submit(&sound, run.ReadingFor(5000), Mixer::Mode::Replace);
     run.Render(1);
     EXPECT_EQ(run.FirstSound(), 3 * kBuffer);
 }
@@ -169,25 +177,23 @@ TEST(Mixer, JitteryAndBurstyCallbacksDoNotMoveTheBeats) {
     // distance from where each beat belongs to where it is heard stays within a few frames.
     // (The distance itself is part of the fixed latency: bursts move the locked clock by their
     // mean.)
-    std::mt19937 random(7);
-    std::uniform_int_distribution<std::int64_t> scatter(-1'000'000, 1'000'000);
     struct Pattern {
-        std::function<std::int64_t(std::int64_t)> jitter;
+        StreamDescription stream;
         double spread; // frames
     } patterns[] = {
-        {[&](std::int64_t) { return scatter(random); }, 4.0},
-        {[](std::int64_t k) { return -(k % 3) * std::int64_t(kBuffer) * kFrequency / kRate; }, 2.0},
+        {Stream().Scattered(1e-3, 7), 4.0},
+        {Stream().Late([](std::int64_t k) { return -double(k % 3) * kBuffer / kRate; }), 2.0},
     };
     const MixerSound sound = Constant(0.5f, 10);
-    for (const auto& [jitter, spread] : patterns) {
-        Stream run;
-        run.Render(20 * kRate / kBuffer, jitter); // 20 s to settle
+    for (const auto& [stream, spread] : patterns) {
+        MixerRun run(stream);
+        run.Render(20 * kRate / kBuffer); // 20 s to settle
         std::vector<double> offsets;
         for (int beat = 0; beat < 40; ++beat) {
             const double frame = double(run.out.size()) + kLatencyFrames + 1234.0;
-            run.mixer.Submit(&sound, Stream::ReadingFor(frame), Mixer::Mode::Replace);
+            run.mixer.Submit(&sound, run.ReadingFor(frame), Mixer::Mode::Replace);
             const std::size_t from = run.out.size();
-            run.Render(int(0.25 * kRate / kBuffer), jitter);
+            run.Render(int(0.25 * kRate / kBuffer));
             offsets.push_back(double(run.FirstSound(std::int64_t(from))) - frame);
         }
         const auto [low, high] = std::minmax_element(offsets.begin(), offsets.end());
@@ -204,17 +210,15 @@ TEST(Mixer, StreamThatMovedIsFollowed) {
     constexpr double within = 2.5; // seconds
     for (const std::int64_t shift : {3'000'000, 12'000'000, 40'000'000, 200'000'000, -30'000'000}) {
         SCOPED_TRACE(shift);
-        Stream run;
-        run.Render(10 * kRate / kBuffer);
-        const std::int64_t shiftFrom = run.callbacks;
-        const auto shifted = [&](std::int64_t k) { return k >= shiftFrom ? shift : 0; };
-        run.Render(int(within * kRate / kBuffer), shifted);
+        MixerRun run(Stream().Moving(10.0, double(shift) / kFrequency));
+        run.RenderUntil(10.0);
+        run.Render(int(within * kRate / kBuffer));
         EXPECT_EQ(run.mixer.GetStats().moves, 1u);
         // A frame is now due `shift` later than on the old clock.
         const double frame = double(run.out.size()) + kLatencyFrames + 500.0;
-        run.mixer.Submit(&sound, Stream::ReadingFor(frame) + shift, Mixer::Mode::Replace);
+        run.mixer.Submit(&sound, run.ReadingFor(frame), Mixer::Mode::Replace);
         const std::size_t from = run.out.size();
-        run.Render(kRate / kBuffer, shifted);
+        run.Render(kRate / kBuffer);
         EXPECT_NEAR(double(run.FirstSound(std::int64_t(from))), frame, 1.0);
         EXPECT_EQ(run.mixer.GetStats().moves, 1u);
     }
@@ -223,32 +227,19 @@ TEST(Mixer, StreamThatMovedIsFollowed) {
 // A stream as this machine's sound server drives it: the device fills its buffer in a burst of
 // six callbacks at the start, then callbacks come in a sawtooth of about +-9 ms over nine
 // callbacks with a further +-2 ms of noise, during the first second one in five up to 10 ms late
-// (the window being made), and the device runs 110 ppm fast against the counter. From
-// `moveAt` callbacks on, the stream is `move` later (the device ran dry once).
-struct ServerStream {
-    std::int64_t moveAt = -1;
-    std::int64_t move = 0;
-    std::mt19937 random{11};
+// (the window being made), and the device runs 110 ppm fast against the counter.
+StreamDescription ServerDriven() {
+    return Stream()
+        .Bursting(5)
+        .Drifting(-110e-6)
+        .Sawtooth(9e-3, -9e-3, 9)
+        .Scattered(2e-3, 11)
+        .BusyAtStart(1.0, 5, 10e-3);
+}
 
-    std::int64_t operator()(std::int64_t k) {
-        constexpr std::int64_t kSpan = std::int64_t(kBuffer) * kFrequency / kRate;
-        std::int64_t offset = -std::min<std::int64_t>(k, 5) * kSpan; // the burst
-        offset -= std::llround(double(k * kSpan) * 110e-6);
-        offset += 9'000'000 - 2'250'000 * (k % 9);
-        offset += std::uniform_int_distribution<std::int64_t>(-2'000'000, 2'000'000)(random);
-        if (k < kRate / kBuffer && std::uniform_int_distribution<int>(0, 4)(random) == 0)
-            offset += std::uniform_int_distribution<std::int64_t>(0, 10'000'000)(random);
-        if (moveAt >= 0 && k >= moveAt)
-            offset += move;
-        return offset;
-    }
-};
-
-// Beats read exactly `period` apart from `first` on (seconds after the first callback), each
-// requested as its reading passes, over `seconds`; returns the frames at which they are heard.
-std::vector<std::int64_t> PlayBeats(Stream& run,
-                                    const std::function<std::int64_t(std::int64_t)>& jitter,
-                                    double first, double period, double seconds) {
+// Beats read exactly `period` apart from `first` on (seconds after the origin), each requested as
+// its reading passes, over `seconds`; returns the frames at which they are heard.
+std::vector<std::int64_t> PlayBeats(MixerRun& run, double first, double period, double seconds) {
     static const MixerSound sound = Constant(0.5f, 10);
     std::vector<std::int64_t> readings;
     for (double t = first; t < first + seconds; t += period)
@@ -258,12 +249,10 @@ std::vector<std::int64_t> PlayBeats(Stream& run,
     const int callbacks = int((std::max(first, 0.0) + seconds + 3.0) * kRate / kBuffer);
     for (int i = 0; i < callbacks; ++i) {
         // Every beat read before this callback's entry is waiting for it.
-        const std::int64_t k = run.callbacks;
-        const std::int64_t offset = jitter(k);
-        const std::int64_t entry = Stream::TimeOfFrame(double(k * kBuffer)) + offset;
-        for (; next < readings.size() && readings[next] <= entry; ++next)
+        const auto callback = run.stream.Next();
+        for (; next < readings.size() && readings[next] <= callback.entry; ++next)
             run.mixer.Submit(&sound, readings[next], Mixer::Mode::Replace);
-        run.Render(1, [offset](std::int64_t) { return offset; });
+        run.RenderCallback(callback);
     }
     std::vector<std::int64_t> heard;
     for (std::int64_t at = run.FirstSound(); at >= 0; at = run.FirstSound(at + 10)) {
@@ -282,9 +271,8 @@ TEST(Mixer, ScatteredStreamGivesEvenBeatsFromTheFirstOne) {
     } cases[] = {{0.6, 0.5, 4.0}, {0.6, 0.15, 4.0}, {2.5, 0.5, 4.0}, {2.5, 0.15, 4.0}};
     for (const auto& [first, period, within] : cases) {
         SCOPED_TRACE(testing::Message() << "first beat at " << first << " s, period " << period);
-        Stream run;
-        ServerStream server;
-        const auto heard = PlayBeats(run, std::ref(server), first, period, 25.0);
+        MixerRun run(ServerDriven());
+        const auto heard = PlayBeats(run, first, period, 25.0);
         ASSERT_EQ(heard.size(), std::size_t(std::ceil(25.0 / period)));
         const double mean = double(heard.back() - heard.front()) / double(heard.size() - 1);
         for (std::size_t k = 1; k < heard.size(); ++k)
@@ -300,11 +288,8 @@ TEST(Mixer, ClockDoesNotTrapItselfAfterTheStreamMoved) {
     // stay even on either side of the move.
     for (const std::int64_t move : {14'000'000, -25'000'000, 60'000'000}) {
         SCOPED_TRACE(move);
-        Stream run;
-        ServerStream server;
-        server.moveAt = 6 * kRate / kBuffer;
-        server.move = move;
-        const auto heard = PlayBeats(run, std::ref(server), 2.5, 0.5, 36.0);
+        MixerRun run(ServerDriven().Moving(6.0, double(move) / kFrequency));
+        const auto heard = PlayBeats(run, 2.5, 0.5, 36.0);
         EXPECT_EQ(run.mixer.GetStats().moves, 1u);
         ASSERT_EQ(heard.size(), 72u);
         std::vector<double> intervals;
@@ -329,27 +314,21 @@ TEST(Mixer, BeatsAskedForBeforeTheStreamFlowsAllSoundOnceItDoesAtTheirOwnSpacing
     // that woke its sink late). Every beat is heard, once, from the first frame of the flowing
     // stream on, as far apart as their readings (to the frame), never two stacked; the run goes
     // on at that spacing, and none is left out.
-    constexpr std::int64_t kSpan = std::int64_t(kBuffer) * kFrequency / kRate;
     struct Case {
         const char* name;
-        double runFrom; // seconds after the first callback's ideal entry (negative: before it)
+        double runFrom; // seconds after the origin
         double period;
-        // The entry of callback k, off the ideal stream.
-        std::function<std::int64_t(std::int64_t)> jitter;
+        StreamDescription stream;
         std::int64_t flowsFrom; // the first frame of the flowing stream
     } cases[] = {
-        {"late start, 400 per minute", -1.2, 0.15, [](std::int64_t) { return 0; }, kBuffer},
-        {"burst and stall, 120 per minute", 0.05, 0.5,
-         [](std::int64_t k) { return k < 5 ? -k * kSpan : 2'000'000'000 - 5 * kSpan; },
-         5 * kBuffer},
-        {"burst and stall, 400 per minute", 0.05, 0.15,
-         [](std::int64_t k) { return k < 5 ? -k * kSpan : 2'000'000'000 - 5 * kSpan; },
-         5 * kBuffer},
+        {"late start, 400 per minute", 0.0, 0.15, Stream().StartingLate(1.2), kBuffer},
+        {"burst and stall, 120 per minute", 0.05, 0.5, Stream().Bursting(5, 2.0), 5 * kBuffer},
+        {"burst and stall, 400 per minute", 0.05, 0.15, Stream().Bursting(5, 2.0), 5 * kBuffer},
     };
-    for (const auto& [name, runFrom, period, jitter, flowsFrom] : cases) {
+    for (const auto& [name, runFrom, period, stream, flowsFrom] : cases) {
         SCOPED_TRACE(name);
-        Stream run;
-        const auto heard = PlayBeats(run, jitter, runFrom, period, 3.95);
+        MixerRun run(stream);
+        const auto heard = PlayBeats(run, runFrom, period, 3.95);
         const auto beats = std::size_t(std::ceil(3.95 / period));
         ASSERT_EQ(heard.size(), beats);
         EXPECT_EQ(heard.front(), flowsFrom);
@@ -363,7 +342,7 @@ TEST(Mixer, BeatsAskedForBeforeTheStreamFlowsAllSoundOnceItDoesAtTheirOwnSpacing
 TEST(Mixer, ADeferredRunEndsWithAPauseAndTheNextBeatsAreOnTimeAgain) {
     // Two beats deferred by a late start, then, after a pause longer than any beat's period, a
     // beat that the stream can honour: it sounds at its own reading.
-    Stream run;
+    MixerRun run;
     const MixerSound sound = Constant(0.5f, 10);
     run.mixer.Submit(&sound, kOrigin - 300'000'000, Mixer::Mode::Replace);
     run.mixer.Submit(&sound, kOrigin - 150'000'000, Mixer::Mode::Replace);
@@ -371,7 +350,7 @@ TEST(Mixer, ADeferredRunEndsWithAPauseAndTheNextBeatsAreOnTimeAgain) {
     EXPECT_EQ(run.mixer.GetStats().deferred, 2u);
     run.RenderThrough(5 * kRate);
     const double frame = double(run.out.size()) + kLatencyFrames + 300.0;
-    run.mixer.Submit(&sound, Stream::ReadingFor(frame), Mixer::Mode::Replace);
+    run.mixer.Submit(&sound, run.ReadingFor(frame), Mixer::Mode::Replace);
     const std::size_t from = run.out.size();
     run.Render(20);
     EXPECT_EQ(run.FirstSound(std::int64_t(from)), std::llround(frame));
@@ -382,20 +361,14 @@ TEST(Mixer, StallThatCatchesUpMovesNothing) {
     // The audio thread is held up for 60 ms, then its callbacks come back to back until they
     // have caught up: the stream did not move, and neither do the beats.
     const MixerSound sound = Constant(0.5f, 10);
-    Stream run;
-    run.Render(10 * kRate / kBuffer);
+    MixerRun run(Stream().HeldUp(10.0, 0.06));
+    run.RenderUntil(10.0);
     const double before = double(run.out.size()) + kLatencyFrames + 100.0;
-    run.mixer.Submit(&sound, Stream::ReadingFor(before), Mixer::Mode::Replace);
-    const std::int64_t stallFrom = run.callbacks,
-                       stallEnd = Stream::TimeOfFrame(double(stallFrom * kBuffer)) + 60'000'000;
-    const auto stalled = [&](std::int64_t k) {
-        const std::int64_t ideal = Stream::TimeOfFrame(double(k * kBuffer));
-        return k >= stallFrom ? std::max<std::int64_t>(0, stallEnd - ideal) : 0;
-    };
-    run.Render(int(0.5 * kRate / kBuffer), stalled);
+    run.mixer.Submit(&sound, run.ReadingFor(before), Mixer::Mode::Replace);
+    run.Render(int(0.5 * kRate / kBuffer));
     const double after = double(run.out.size()) + kLatencyFrames + 100.0;
-    run.mixer.Submit(&sound, Stream::ReadingFor(after), Mixer::Mode::Replace);
-    run.Render(kRate / kBuffer, stalled);
+    run.mixer.Submit(&sound, run.ReadingFor(after), Mixer::Mode::Replace);
+    run.Render(kRate / kBuffer);
     EXPECT_EQ(run.mixer.GetStats().moves, 0u);
     const double first = double(run.FirstSound(std::int64_t(before) - 50)) - before;
     const double second = double(run.FirstSound(std::int64_t(after) - 50)) - after;
@@ -404,11 +377,11 @@ TEST(Mixer, StallThatCatchesUpMovesNothing) {
 
 TEST(Mixer, FullRingDropsRequestsInsteadOfBlocking) {
     const MixerSound sound = Constant(0.5f, 10);
-    Stream run;
+    MixerRun run;
     int accepted = 0;
     for (int i = 0; i < 1000; ++i)
         accepted +=
-            run.mixer.Submit(&sound, Stream::ReadingFor(3000 + i), Mixer::Mode::Replace) ? 1 : 0;
+            run.mixer.Submit(&sound, run.ReadingFor(3000 + i), Mixer::Mode::Replace) ? 1 : 0;
     EXPECT_EQ(accepted, 256);
     EXPECT_EQ(run.mixer.GetStats().dropped, 744u);
     run.Render(20); // more requests than the queue of the callback holds: the rest are dropped
@@ -423,13 +396,13 @@ TEST(Mixer, GivesBackEachSoundOnceItIsDoneWithIt) {
     const MixerSound second = Constant(0.25f, 20000);
     const MixerSound beep = Constant(0.125f, 600);
     const MixerSound late = Constant(1.0f, 10);
-    Stream run;
+    MixerRun run;
     run.Render(1);
     std::int64_t quietSince = -1;
     EXPECT_TRUE(run.mixer.Quiet(quietSince)); // nothing asked for yet
 
-    run.mixer.Submit(&first, Stream::ReadingFor(2100), Mixer::Mode::Replace);
-    run.mixer.Submit(&beep, Stream::ReadingFor(2100), Mixer::Mode::Overlay);
+    run.mixer.Submit(&first, run.ReadingFor(2100), Mixer::Mode::Replace);
+    run.mixer.Submit(&beep, run.ReadingFor(2100), Mixer::Mode::Overlay);
     EXPECT_TRUE(run.mixer.Holds(&first)); // in the ring
     EXPECT_FALSE(run.mixer.Quiet(quietSince));
     run.Render(2);
@@ -443,7 +416,7 @@ TEST(Mixer, GivesBackEachSoundOnceItIsDoneWithIt) {
 
     // The second sound cuts the first near the end of the buffer after next; the first fades out
     // into the one after that.
-    run.mixer.Submit(&second, Stream::ReadingFor(4090), Mixer::Mode::Replace);
+    run.mixer.Submit(&second, run.ReadingFor(4090), Mixer::Mode::Replace);
     run.Render(2);
     EXPECT_TRUE(run.mixer.Holds(&first)); // fading
     run.Render(1);
@@ -451,7 +424,7 @@ TEST(Mixer, GivesBackEachSoundOnceItIsDoneWithIt) {
     EXPECT_TRUE(run.mixer.Holds(&second));
 
     // A request whose frame went by while the stream flowed comes back at once.
-    run.mixer.Submit(&late, Stream::ReadingFor(1000), Mixer::Mode::Replace);
+    run.mixer.Submit(&late, run.ReadingFor(1000), Mixer::Mode::Replace);
     run.Render(1);
     EXPECT_FALSE(run.mixer.Holds(&late));
     EXPECT_EQ(run.mixer.GetStats().passed, 1u);
@@ -460,7 +433,7 @@ TEST(Mixer, GivesBackEachSoundOnceItIsDoneWithIt) {
     EXPECT_FALSE(run.mixer.Holds(&second));
     ASSERT_TRUE(run.mixer.Quiet(quietSince));
     // Quiet since the callback that rendered the second sound's last frame, 4090 + 20000 - 1.
-    EXPECT_EQ(quietSince, Stream::TimeOfFrame(24089 / kBuffer * kBuffer));
+    EXPECT_EQ(quietSince, run.TimeOf(24089 / kBuffer * kBuffer));
 }
 
 } // namespace

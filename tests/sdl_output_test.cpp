@@ -9,10 +9,10 @@
 #include "engine/Tempo.h"
 #include "platform/controls/QtEventPump.h"
 #include "platform/core/SteadyClock.h"
+#include "tests/support/AwaitCondition.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,7 +20,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <thread>
 #include <unistd.h>
 
 namespace tambrix {
@@ -88,6 +87,13 @@ std::vector<float> TakeDiskOutput(const fs::path& file) {
     return out;
 }
 
+// Waits until the device in use has called back often enough to be past any start-up burst (six
+// or so callbacks at once): its stream flows, and the frame clock learns from it.
+bool AwaitFlowingStream(SoundServiceProbe& probe) {
+    constexpr std::uint64_t kPastTheBurst = 12;
+    return test::AwaitCondition([&] { return probe.Stats().callbacks >= kPastTheBurst; });
+}
+
 // What the beat log holds, read once the service that wrote it has closed; the file goes.
 struct BeatLogFile {
     std::vector<std::int64_t> submitted;
@@ -148,8 +154,7 @@ TEST(SdlOutput, StartWritesTheClickAtEveryBeatThroughTheDiskDriver) {
         ASSERT_TRUE(probe.HasDevice());
         channels = probe.Channels();
         click = probe.SoundForImage(state.ClickImage)->samples;
-        std::this_thread::sleep_for(
-            std::chrono::milliseconds(300)); // the device runs before a beat
+        ASSERT_TRUE(AwaitFlowingStream(probe)); // the device runs before a beat
 
         Hooks hooks(state, *service, "240", 3);
         RunBeats(state, Seams{&clock, &pump}, hooks, ".");
@@ -194,7 +199,7 @@ TEST(SdlOutput, PlayOutReturnsOnlyOnceTheSoundsAskedForWereRendered) {
         probe.AwaitDevice();
         ASSERT_TRUE(probe.HasDevice());
         beep = probe.BeepSound().samples;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the device runs
+        ASSERT_TRUE(AwaitFlowingStream(probe));
         service->PlayOut(); // nothing asked for yet: nothing to wait for
         service->Beep(clock.Counter());
         service->PlayOut();
@@ -219,10 +224,14 @@ TEST(SdlOutput, BeatLogHoldsEveryReadingTheFramesAndThePriorityOnceTheServiceClo
         probe.AwaitDevice();
         ::unsetenv("TAMBRIX_BEAT_LOG");
         ASSERT_TRUE(probe.HasDevice());
-        for (int beat = 0; beat < 3; ++beat) {
+        for (std::uint64_t beat = 1; beat <= 3; ++beat) {
             readings.push_back(clock.Counter());
             service->PlayImage(state.ClickImage, readings.back());
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            // Beats apart, as in a run: the next one comes once the mixer has dealt with this one.
+            ASSERT_TRUE(test::AwaitCondition([&] {
+                const Mixer::Stats stats = probe.Stats();
+                return stats.placed + stats.passed == beat;
+            }));
         }
         service->PlayOut(); // every request has been played (or left out)
         // What the audio thread got on its first callback, as the log will say.
@@ -243,16 +252,12 @@ TEST(SdlOutput, BeatLogHoldsEveryReadingTheFramesAndThePriorityOnceTheServiceClo
     EXPECT_GE(statsCallbacks, written.callbacks);
     EXPECT_EQ(placed + passed, 3u) << written.stats;
 }
-// Calls Tick, as the window's timer does, until `done` holds or 10 s have passed.
+// Calls Tick, as the window's timer does, until `done` holds.
 bool MaintainUntil(SoundService& service, const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
+    return test::AwaitCondition([&] {
         service.Tick();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+        return done();
+    });
 }
 
 SoundServiceOptions QuickReopening() {
@@ -293,10 +298,15 @@ TEST(SdlOutput, ADeviceMissingAtStartUpIsOpenedOnceOneCanBe) {
     SoundServiceProbe probe(*service);
     probe.AwaitDevice();
     ASSERT_FALSE(probe.HasDevice());
-    for (int i = 0; i < 30; ++i) { // attempts go on, and fail
-        service->Tick();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // Attempts go on, at their pace, and fail: three more.
+    int attempts = 0;
+    bool opening = false;
+    ASSERT_TRUE(MaintainUntil(*service, [&] {
+        const bool nowOpening = probe.State() == DeviceKeeper::State::Opening;
+        attempts += nowOpening && !opening ? 1 : 0;
+        opening = nowOpening;
+        return attempts == 3 && !opening;
+    }));
     EXPECT_FALSE(probe.HasDevice());
 
     probe.AwaitDevice(); // no attempt runs while the environment changes
@@ -333,12 +343,12 @@ TEST(SdlOutput, AnIdleDeviceRestsABeatWakesItAndSoundsAndARunKeepsItOpen) {
     service->PlayOut();
     EXPECT_EQ(probe.Stats().placed, 1u) << probe.Stats().passed << " passed";
 
+    // The rest time passes three times over on the keeper's clock while a run holds the device:
+    // that time is what is tested.
     service->HoldReady();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
-    while (std::chrono::steady_clock::now() < until) {
-        service->Tick();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const std::int64_t heldUntil =
+        clock.Counter() + std::int64_t(3 * options.restSeconds * double(clock.CounterFrequency()));
+    ASSERT_TRUE(MaintainUntil(*service, [&] { return clock.Counter() >= heldUntil; }));
     EXPECT_TRUE(probe.HasDevice());
     service->ReleaseReady();
     ASSERT_TRUE(MaintainUntil(*service, [&] { return probe.Resting(); }));
@@ -378,7 +388,7 @@ TEST(SdlOutput, ALostDeviceIsOpenedAgainWithAFreshFrameClockAndSoundsThere) {
         EXPECT_EQ(probe.SoundForImage(state.ClickImage), prepared);
         EXPECT_LT(probe.Stats().callbacks, 50u); // a new mixer, learning from its first callback
 
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_TRUE(AwaitFlowingStream(probe));
         service->PlayImage(state.ClickImage, clock.Counter());
         service->PlayOut(); // the click is written
         EXPECT_EQ(probe.Stats().placed, 1u);

@@ -6,12 +6,12 @@
 #include "audio/SoundServiceProbe.h"
 #include "platform/core/SteadyClock.h"
 #include "resources/RiffBytes.h"
+#include "tests/support/AwaitCondition.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace tambrix {
 namespace {
@@ -138,16 +138,17 @@ TEST_F(CachedFiles, SoundsThatLeftAreFreedOnceTheMixerLetsGoOfThem) {
         paths.push_back(
             Write("s" + std::to_string(i) + ".wav", 48000, std::int16_t(1000 * (i + 1))));
     for (int round = 0; round < 40; ++round) {
+        const std::uint64_t callbacks = probe.Stats().callbacks;
         service->PlayFile(paths[std::size_t(round) % paths.size()], clock_.Counter());
         EXPECT_LE(probe.Cache().Count(), 2u);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // The audio thread renders between two choices: each sound leaves while the mixer has it.
+        ASSERT_TRUE(test::AwaitCondition([&] { return probe.Stats().callbacks > callbacks; }));
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (probe.RetiredCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+    // The timer frees what the mixer has let go of.
+    EXPECT_TRUE(test::AwaitCondition([&] {
         service->Tick();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_EQ(probe.RetiredCount(), 0u);
+        return probe.RetiredCount() == 0;
+    }));
 }
 
 } // namespace

@@ -14,7 +14,32 @@ void FakeOpener::Note(const std::string& call) {
 
 void FakeOpener::PassGate() {
     std::unique_lock lock(mutex_);
+    ++atGate_;
+    changed_.notify_all();
     changed_.wait(lock, [this] { return !held_; });
+    --atGate_;
+}
+
+std::shared_ptr<DeviceOpener> FakeOpener::Handle() {
+    // A count of its own, apart from the test's pointers to the opener; it keeps the opener alive
+    // for a thread that the end abandoned, and lets go of it once no one holds the handle.
+    std::shared_ptr<DeviceOpener> handle(
+        this, [self = shared_from_this()](DeviceOpener*) mutable { self.reset(); });
+    handle_ = handle;
+    return handle;
+}
+
+bool FakeOpener::AwaitThreadsSettled(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::unique_lock lock(mutex_);
+    const auto settled = [&] { return handle_.use_count() - 1 == (held_ ? atGate_ : 0); };
+    // A thread that ends tells no one: look again every millisecond.
+    while (!settled()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        changed_.wait_for(lock, std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 void FakeOpener::AwaitCall(const std::string& call) {

@@ -3,7 +3,9 @@
 #include "audio/DeviceOpener.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -17,7 +19,7 @@ namespace tambrix::test {
 // sound at their readings within one latency do not cut each other. Every call is recorded by name
 // ("open", "start", "close", "shutdown"). Opening and closing can be held up (Hold) until the test
 // lets them go on (Release), as a slow or frozen sound server would.
-class FakeOpener final : public DeviceOpener {
+class FakeOpener final : public DeviceOpener, public std::enable_shared_from_this<FakeOpener> {
 public:
     static constexpr int kRate = 48000;
     static constexpr int kBufferFrames = 512;
@@ -39,6 +41,15 @@ public:
     void Hold();
     void Release();
 
+    // The opener to hand the keeper, once. While the keeper lives, the holders of this handle
+    // beyond the keeper are the attempts' threads under way: each holds its opener until it has
+    // ended (DeviceAttempt).
+    std::shared_ptr<DeviceOpener> Handle();
+    // Waits, while the keeper lives, until each attempt's thread has ended or is held up (Hold):
+    // the keeper's threads have done what they can without the test. False after `timeout`, which
+    // only a hung thread takes.
+    bool AwaitThreadsSettled(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
     // Waits until `call` has been made (since the calls were last taken).
     void AwaitCall(const std::string& call);
     // The calls so far, and forgets them.
@@ -53,6 +64,8 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     bool held_ = false;
+    int atGate_ = 0; // threads that wait for Release
+    std::weak_ptr<DeviceOpener> handle_;
     std::vector<std::string> calls_;
 };
 
