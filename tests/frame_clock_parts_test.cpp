@@ -5,6 +5,7 @@
 #include "audio/FrameClockConstants.h"
 #include "audio/LineFit.h"
 #include "audio/Placement.h"
+#include "tests/support/BlockUnits.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -12,12 +13,8 @@
 namespace tambrix {
 namespace {
 
-constexpr double kFrequency = 1e9;
-constexpr int kRate = 48000;
-constexpr double kNominalPeriod = kFrequency / kRate;
-constexpr double kMs = 1e6;
+using namespace test;
 constexpr std::int64_t kBuffer = 512;
-constexpr double kBlockFrames = kRate / 2.0;
 
 // Half a second of callbacks, offset `offset(k)` for callback k.
 template <typename Offset>

@@ -2,6 +2,7 @@
 // is told apart from callbacks that came late because the audio thread's processor woke late.
 #include "audio/LineFit.h"
 #include "audio/MoveDetector.h"
+#include "tests/support/BlockUnits.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -11,11 +12,7 @@
 namespace tambrix {
 namespace {
 
-constexpr double kFrequency = 1e9;
-constexpr int kRate = 48000;
-constexpr double kNominalPeriod = kFrequency / kRate;
-constexpr double kMs = 1e6;
-constexpr double kBlockFrames = kRate / 2.0; // a block every half second
+using namespace test;
 
 struct Outcome {
     int movedAtBlock = -1; // of the blocks after the steady ones
