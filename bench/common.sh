@@ -1,7 +1,10 @@
 # What the benchmarks share beyond harness/harness.sh (which this sources): the loads a desktop
 # machine carries, a session bus, a process's CPU share, and the check for the machine set-up.
 #
-#   start_busy_load              two processes that keep a core busy each, at normal priority
+#   start_busy_load [N]          N processes (default 1) that keep a core busy each, at normal
+#                                priority. One is "a busy machine" here: with both cores saturated
+#                                the virtual machine's host holds any thread for up to 100 ms
+#                                (docs/measurements.md), which says nothing about the program
 #   start_build_load ROOT WORK   a -j2 build of a scratch copy of the project at ROOT, in WORK,
 #                                started again whenever it ends, for as long as the load runs
 #   start_session_bus            a session bus as the ordinary account (as_user), exported in
@@ -20,7 +23,7 @@ session_bus_pid=""
 
 start_busy_load() {
     local i
-    for i in 1 2; do
+    for ((i = 0; i < ${1:-1}; i++)); do
         setsid bash -c 'while :; do :; done' &
         load_pids+=($!)
     done

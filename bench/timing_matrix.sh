@@ -2,7 +2,7 @@
 # The whole timing matrix of the real window (bench/window_beat_timing.sh), as root and as an
 # ordinary account, at 120 and 400 per minute, and a compact table of it:
 #   quiet, as root and as the ordinary account;
-#   two busy processes, and a -j2 build, as the ordinary account, each without and with
+#   one busy process, and a -j2 build, as the ordinary account, each without and with
 #   RealtimeKit.
 # Every row runs RUNS times (default 3). Run it as root on an otherwise quiet machine; the rows with
 # RealtimeKit need scripts/bench-setup.sh. Prints figures only.

@@ -17,7 +17,7 @@
 #                               [--immediate] [--after-rest] [--late-stream] [--as-root]
 #                               [--busy] [--build-load] [--rtkit] [--tempo N]...
 #
-# --busy: two processes keep the cores busy at normal priority. --build-load: a -j2 build of a
+# --busy: one process keeps a core busy at normal priority. --build-load: a -j2 build of a
 # scratch copy of the project runs meanwhile. --tempo: the tempi to run (default 120 and 400).
 # --rtkit: the program and its sound server ask RealtimeKit for real-time priority, as on a desktop
 # that runs it: needs scripts/bench-setup.sh (the daemon, and the account its rule names). Without
@@ -74,7 +74,7 @@ fi
 [ "$build_load" -eq 0 ] || start_build_load "$root" "$work/build-load"
 
 load="quiet"
-[ "$busy" -eq 0 ] || load="two busy processes"
+[ "$busy" -eq 0 ] || load="one busy process"
 [ "$build_load" -eq 0 ] || load="a -j2 build"
 echo "as $(run_user_desc); load: $load; RealtimeKit: $([ "$rtkit" -eq 1 ] && echo asked || echo not asked)"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $seconds s per run;" \

@@ -13,19 +13,20 @@ begin_e2e "$1" pulseaudio pactl parec
 # A stopped server takes no SIGTERM: it goes on first.
 thaw_server() { [ -z "$pulse_pid" ] || kill -CONT "$pulse_pid" 2>/dev/null || true; }
 extra_cleanup=thaw_server
-start_pulse_sink "$work" || fail "no PulseAudio server"
 export SDL_AUDIODRIVER=pulseaudio XDG_RUNTIME_DIR="$work/run"
 
 stream_open() { [ "$(program_streams)" -ge 1 ]; }
 stream_gone() { [ "$(program_streams)" -eq 0 ]; }
 
-# Starts the program from a folder of its own with no Wav.dat, closes it with $1 ("alt+k" or
-# "term") once the server is stopped, during a run when $2 is "run"; it must end within 5 s with
-# status 0 and write Wav.dat.
+# Starts a sound server of its own and the program from a folder of its own with no Wav.dat,
+# closes the program with $2 ("alt+k" or "term") once the server is stopped, during a run when $3
+# is "run"; it must end within 5 s with status 0 and write Wav.dat. A server that was stopped and
+# goes on again may end itself (PulseAudio aborts now and then): each case has a server of its
+# own, and the first failure ends the script, whose clean-up lets the server go on and ends it.
 close_while_frozen() {
-    local how="$1" during="$2" from
-    thaw_server # should a case before have failed with the server stopped
-    wait_until 10 stream_gone || fail "the server still holds an earlier program's stream"
+    local how="$2" during="$3" from
+    case_name="$1"
+    start_pulse_sink "$work/$case_name" || fail "no PulseAudio server"
     new_program_folder "$case_name"
     start_sink_recorder "$folder/recording.raw" || fail "the sink cannot be recorded"
     launch_program
@@ -42,9 +43,11 @@ close_while_frozen() {
     thaw_server
     [ "$status" -eq 0 ] || fail "the program ended with status $status"
     [ -s "$folder/Wav.dat" ] || fail "no Wav.dat was written"
+    stop_pulse_sink
 }
 
-case_exit_during_a_run() { close_while_frozen alt+k run; }
-case_sigterm_while_idle() { close_while_frozen term idle; }
+close_while_frozen exit_during_a_run alt+k run
+close_while_frozen sigterm_while_idle term idle
+case_name=""
+echo "PASS"
 
-run_cases case_exit_during_a_run case_sigterm_while_idle
