@@ -22,10 +22,11 @@ using test::VirtualClock;
 constexpr std::int64_t kMs = 1'000'000;
 constexpr std::int64_t kUs = 1'000;
 
-// `late` seconds for every wake-up but every `oddEvery`-th, which is `oddLate` late.
-WakeUpLateness Learnt(long double late, int oddEvery = 0, long double oddLate = 0) {
+// `count` wake-ups `late` seconds late, but every `oddEvery`-th, which is `oddLate` late.
+WakeUpLateness Learnt(long double late, int oddEvery = 0, long double oddLate = 0,
+                      int count = 200) {
     WakeUpLateness lateness;
-    for (int i = 1; i <= 200; ++i)
+    for (int i = 1; i <= count; ++i)
         lateness.NoteWakeUp(oddEvery > 0 && i % oddEvery == 0 ? oddLate : late, 0.0005L);
     return lateness;
 }
@@ -48,6 +49,10 @@ TEST(WakeUpLateness, CoversTheMachinesWakeUpsWithinTheBudget) {
         {"the same at 400 per minute, capped", Learnt(0.0016L), at400, 0.0015L},
         {"a stall of the machine now and then: not covered", Learnt(0.0001L, 150, 0.025L), at120,
          0.0005L},
+        {"one stall among 41 wake-ups: not covered", Learnt(0.0001L, 20, 0.0064L, 39), at120,
+         0.0005L},
+        {"two among 41: covered as far as the budget allows", Learnt(0.0001L, 20, 0.0064L, 41),
+         at120, 0.003L},
         {"early wake-ups count as on time", Learnt(-0.002L), at120, 0.0005L},
     };
     for (const auto& c : cases) {

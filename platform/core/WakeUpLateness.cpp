@@ -36,9 +36,8 @@ void WakeUpLateness::NoteWakeUp(long double lateSeconds, long double stretchSeco
         return;
     const std::size_t known = std::min(count_, kRemembered);
     std::array<float, kRemembered> sorted = recent_;
-    // The latest but the kUncovered latest of all, scaled to how many are known.
-    const std::size_t skip = kUncovered * known / kRemembered;
-    const auto covered = sorted.begin() + std::ptrdiff_t(known - 1 - skip);
+    // All but the latest of them.
+    const auto covered = sorted.begin() + std::ptrdiff_t(known - 2);
     std::nth_element(sorted.begin(), covered, sorted.begin() + std::ptrdiff_t(known));
     learnt_ = static_cast<long double>(*covered) + kMarginSeconds;
 }

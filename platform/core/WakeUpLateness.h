@@ -25,12 +25,12 @@ public:
     static constexpr long double kMarginSeconds = 0.0001L;
     // Until this many wake-ups are known, the stretch is as long as the ceiling allows.
     static constexpr std::size_t kLearnedAfter = 16;
-    // The wake-ups remembered (about a minute at 120 per minute), and the one of them, counted
-    // from the latest, that the stretch covers: the 99th percentile. Those later than it are the
-    // stalls of the whole machine (a virtual machine's host holding a processor) that no stretch
-    // within the budget could cover.
+    // The wake-ups remembered (about a minute at 120 per minute); the stretch covers all of them
+    // but the latest one, the 99th percentile of a full memory. The latest is a stall of the whole
+    // machine as often as not (a virtual machine's host holding a processor), which no stretch
+    // within the budget could cover, and which would otherwise hold the stretch at its ceiling for
+    // as long as it is remembered.
     static constexpr std::size_t kRemembered = 128;
-    static constexpr std::size_t kUncovered = 1;
 
     // The stretch for a poll of `periodSeconds`.
     long double StretchFor(long double periodSeconds) const;
