@@ -118,25 +118,32 @@ void Poll(MetronomeState& state, const Seams& seams) {
     const long double stretch = seams.wakeUps != nullptr ? seams.wakeUps->StretchFor(period)
                                                          : WakeUpLateness::kFloorSeconds;
     const auto wake = ReadingAfter(state.LastBeat, period - stretch, state.CounterFrequency);
-    RaisedForThePoll raised(seams.pollPriority, state.CounterFrequency);
     bool slept = false;
-    if (wake) {
-        const std::int64_t now = clock.Counter();
-        const long double sleep = CounterSeconds(Difference(*wake, now), state.CounterFrequency);
-        raised.Raise(now, sleep, stretch);
-        slept = sleep > 0.0L;
-        clock.SleepUntilCounter(*wake);
-    }
-    state.CounterNow = clock.Counter();
-    if (slept && seams.wakeUps != nullptr)
-        seams.wakeUps->NoteWakeUp(
-            CounterSeconds(Difference(state.CounterNow, *wake), state.CounterFrequency), stretch);
-    raised.Reading(state.CounterNow);
-    while (CounterSeconds(Difference(state.CounterNow, state.LastBeat), state.CounterFrequency) <
-           period) {
+    std::int64_t woke = 0;
+    {
+        RaisedForThePoll raised(seams.pollPriority, state.CounterFrequency);
+        if (wake) {
+            const std::int64_t now = clock.Counter();
+            const long double sleep =
+                CounterSeconds(Difference(*wake, now), state.CounterFrequency);
+            raised.Raise(now, sleep, stretch);
+            slept = sleep > 0.0L;
+            clock.SleepUntilCounter(*wake);
+        }
         state.CounterNow = clock.Counter();
+        woke = state.CounterNow;
         raised.Reading(state.CounterNow);
+        while (CounterSeconds(Difference(state.CounterNow, state.LastBeat),
+                              state.CounterFrequency) < period) {
+            state.CounterNow = clock.Counter();
+            raised.Reading(state.CounterNow);
+        }
     }
+    // Learnt once the beat's reading is taken and the thread is back at its own priority: the
+    // stretch itself does nothing but read the counter.
+    if (slept && seams.wakeUps != nullptr)
+        seams.wakeUps->NoteWakeUp(CounterSeconds(Difference(woke, *wake), state.CounterFrequency),
+                                  stretch);
 }
 
 // Adds one to the decimal number in `digits` (only '0'..'9'), which starts with a spare '0'.
