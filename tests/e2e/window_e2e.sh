@@ -29,7 +29,11 @@ xdotool mousemove --window "$window" "$LIST_X" "$LIST_Y"
 rested=$(now_ms)
 wait_until 5 seen unmap 1 || fail "the hint did not come and go over the list"
 # Off the list, over no control, and back: the hint comes again after a new rest.
-xdotool mousemove --window "$window" 300 30 mousemove --window "$window" "$LIST_X" "$LIST_Y"
+# The pointer stays off the list for a moment, as a hand would: moved back at once, the leave and
+# the return can reach the program as one event, and no new rest begins.
+xdotool mousemove --window "$window" 300 30
+observe_for 0.3
+xdotool mousemove --window "$window" "$LIST_X" "$LIST_Y"
 wait_until 5 seen map 2 || fail "the hint did not come again over the list"
 xdotool mousemove --window "$window" "$EXIT_X" "$EXIT_Y"
 left=$(now_ms)
