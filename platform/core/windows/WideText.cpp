@@ -1,5 +1,6 @@
 #include "platform/core/windows/WideText.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace tambrix {
@@ -7,8 +8,6 @@ namespace tambrix {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
-// The plain Win32 file calls take paths shorter than this; longer ones need the "\\?\" form.
-constexpr std::size_t kPlainPathLimit = 260;
 
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -115,16 +114,21 @@ std::wstring Win32Path(std::string_view path) {
     for (wchar_t& c : wide)
         if (c == L'/')
             c = L'\\';
-    if (wide.size() < kPlainPathLimit || wide.starts_with(L"\\\\?\\") ||
-        wide.starts_with(L"\\\\.\\"))
+    if (wide.starts_with(L"\\\\?\\") || wide.starts_with(L"\\\\.\\"))
         return wide;
-    // Only a full path can take the long form, which the system passes on without resolving
-    // "." or "..": the program's paths are built from the executable's full path.
-    if (wide.size() >= 3 && wide[1] == L':' && wide[2] == L'\\')
-        return L"\\\\?\\" + wide;
-    if (wide.starts_with(L"\\\\"))
-        return L"\\\\?\\UNC\\" + wide.substr(2);
-    return wide;
+    // A full path is given in the long form, which the system takes as it is: no length limit,
+    // and a file named like a device ("COM1.wav", "NUL") is that file, never the device. The
+    // system does not tidy that form, so a doubled separator is made single here; the program's
+    // paths are built from the executable's full path, without "." or "..".
+    const bool drive = wide.size() >= 3 && wide[1] == L':' && wide[2] == L'\\';
+    const bool share = !drive && wide.starts_with(L"\\\\");
+    if (!drive && !share)
+        return wide;
+    std::wstring names = share ? wide.substr(2) : wide;
+    names.erase(std::unique(names.begin(), names.end(),
+                            [](wchar_t a, wchar_t b) { return a == L'\\' && b == L'\\'; }),
+                names.end());
+    return (share ? L"\\\\?\\UNC\\" : L"\\\\?\\") + names;
 }
 
 } // namespace tambrix

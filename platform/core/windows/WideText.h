@@ -20,8 +20,8 @@ std::string Utf8FromWide(std::wstring_view wide);
 std::wstring WideFromUtf8(std::string_view utf8);
 
 // A path as the program builds it ('/' between names) as the Win32 file calls take it: '\'
-// between names, and a path too long for the plain calls given the "\\?\" form that lifts
-// their length limit.
+// between names, and a full path in the "\\?\" form, which has no length limit and takes a name
+// such as "COM1.wav" for that file, never a device. A path that is not full stays as it is.
 std::wstring Win32Path(std::string_view path);
 
 } // namespace tambrix
