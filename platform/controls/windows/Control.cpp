@@ -13,6 +13,8 @@ namespace {
 
 constexpr wchar_t kClientClass[] = L"TambrixClientArea";
 constexpr UINT_PTR kSubclassId = 1;
+// The property that leads from a native window to its control.
+constexpr wchar_t kControlProperty[] = L"TambrixControl";
 
 void RegisterClientClass() {
     static const bool registered = [] {
@@ -55,7 +57,7 @@ Control::Control(ControlParent* parent, const wchar_t* windowClass, unsigned lon
                               GetModuleHandleW(nullptr), nullptr);
     if (!handle_)
         throw Exception("Cannot create the control's window");
-    SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetPropW(handle_, kControlProperty, this);
     SetWindowSubclass(handle_, &Control::Subclass, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
     parent_->Add(this);
     SetFontHeight(parent->Form().FontHeight());
@@ -65,7 +67,7 @@ Control::~Control() {
     parent_->Remove(this);
     if (handle_) {
         RemoveWindowSubclass(handle_, &Control::Subclass, kSubclassId);
-        SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+        RemovePropW(handle_, kControlProperty);
         DestroyWindow(handle_);
     }
 }
@@ -150,9 +152,8 @@ Control* Control::FromHandle(NativeWindow window) {
     for (HWND current = window; current; current = GetParent(current)) {
         if (!(GetWindowLongW(current, GWL_STYLE) & WS_CHILD))
             return nullptr;
-        DWORD_PTR self = 0;
-        if (GetWindowSubclass(current, &Control::Subclass, kSubclassId, &self))
-            return reinterpret_cast<Control*>(self);
+        if (void* control = GetPropW(current, kControlProperty))
+            return static_cast<Control*>(control);
     }
     return nullptr;
 }
@@ -169,6 +170,7 @@ std::intptr_t Control::Subclass(NativeWindow window, unsigned message, std::uint
                                 std::intptr_t lParam, std::uintptr_t, std::uintptr_t self) {
     if (message == WM_NCDESTROY) {
         RemoveWindowSubclass(window, &Control::Subclass, kSubclassId);
+        RemovePropW(window, kControlProperty);
         return DefSubclassProc(window, message, wParam, lParam);
     }
     return reinterpret_cast<Control*>(self)->WindowProc(message, wParam, lParam);

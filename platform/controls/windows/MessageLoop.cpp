@@ -52,8 +52,9 @@ bool HandlePendingMessage() {
 }
 
 void NoteUserActivity() {
+    // Also called from inside a window procedure (an activation): nothing may escape it.
     if (activityListener && *activityListener)
-        (*activityListener)();
+        Application::Guard(*activityListener);
 }
 
 void SetUserActivityListener(const std::function<void()>* listener) {

@@ -15,5 +15,8 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
-#include <commctrl.h>
+// The common controls' header needs the base types first.
+// clang-format off
 #include <windows.h>
+#include <commctrl.h>
+// clang-format on
