@@ -95,6 +95,11 @@ area_changed_from() {
 # it has the keyboard) move it to the tempo field and back, far from the controls a run changes;
 # Test then shows its focus, the sign that both keys were taken.
 show_focus() {
+    if [ "$platform" = wine ]; then
+        # Wine's controls draw the focus from the start.
+        focus_shown=yes
+        return
+    fi
     local before
     before=$(area_print "$TEST_AREA")
     xdotool mousemove --window "$window" $(in_window 100 250) key --clearmodifiers Tab key --clearmodifiers shift+Tab

@@ -45,7 +45,7 @@ control_line() {
 
 # The text of the control that has the keyboard focus.
 focused_text() {
-    window_report | awk '$1 == "control" && $8 ~ /f$/ { $1 = $2 = $3 = $4 = $5 = $6 = $7 = $8 = ""; sub(/^ +/, ""); print }'
+    window_report | awk '$1 == "control" && $7 ~ /f$/ { print }' | cut -d' ' -f8-
 }
 
 focus_is_on() {
@@ -58,10 +58,30 @@ pixels_at() {
     local points
     points=$(awk -v l="$client_left" -v t="$client_top" '{ print $1 + l "," $2 + t }')
     convert "$1" -depth 8 txt:- | awk -v want="$points" '
-        BEGIN { n = split(want, list, "\n"); for (i = 1; i <= n; i++) order[list[i]] = i }
+        BEGIN { n = split(want, list, "\n"); for (i = 1; i <= n; i++) wanted[list[i]] = 1 }
         { key = $1; sub(/:$/, "", key) }
-        key in order { colour = $2; gsub(/[()]/, "", colour); split(colour, c, ","); got[order[key]] = c[1] " " c[2] " " c[3] }
-        END { for (i = 1; i <= n; i++) print got[i] }'
+        key in wanted { colour = $2; gsub(/[()]/, "", colour); split(colour, c, ","); got[key] = c[1] " " c[2] " " c[3] }
+        END { for (i = 1; i <= n; i++) print got[list[i]] }'
+}
+
+# For each framed control of the layout, the middle of each of its four edges as "X Y" pairs: a
+# point on the edge, then the point just outside it, or "-" where that point lies in another
+# control (the spinner adjoins the tempo field).
+edge_points() {
+    awk '$1 != "Static" { n++; x[n] = $2; y[n] = $3; w[n] = $4; h[n] = $5 }
+        function taken(px, py,   j) {
+            for (j = 1; j <= n; j++)
+                if (px >= x[j] && px < x[j] + w[j] && py >= y[j] && py < y[j] + h[j]) return 1
+            return 0
+        }
+        function edge(ex, ey, ox, oy) { print ex, ey, (taken(ox, oy) ? "-" : ox " " oy) }
+        END {
+            for (i = 1; i <= n; i++) {
+                mx = x[i] + int(w[i] / 2); my = y[i] + int(h[i] / 2)
+                edge(x[i], my, x[i] - 1, my); edge(x[i] + w[i] - 1, my, x[i] + w[i], my)
+                edge(mx, y[i], mx, y[i] - 1); edge(mx, y[i] + h[i] - 1, mx, y[i] + h[i])
+            }
+        }' <<<"$LAYOUT"
 }
 
 case_layout() {
@@ -94,19 +114,20 @@ $(grep '^control' <<<"$report")"
     # outside each edge is the window's face, on the edge itself the control's frame.
     import -window "$window" "$work/layout.png" 2>/dev/null || fail "no screenshot of the window"
     [ -z "${WINE_SCREENSHOT:-}" ] || cp "$work/layout.png" "$WINE_SCREENSHOT"
-    local points=() mid_x mid_y
-    while read -r class x y w h text; do
-        [ "$class" != Static ] || continue
-        mid_x=$((x + w / 2)) mid_y=$((y + h / 2))
-        points+=("$((x - 1)) $mid_y" "$x $mid_y" "$((x + w)) $mid_y" "$((x + w - 1)) $mid_y"
-            "$mid_x $((y - 1))" "$mid_x $y" "$mid_x $((y + h))" "$mid_x $((y + h - 1))")
-    done <<<"$LAYOUT"
-    local face colours i edges=0
+    local face edges=0 on_x on_y out_x out_y on_colour out_colour
     face=$(printf '5 5\n' | pixels_at "$work/layout.png")
-    mapfile -t colours < <(printf '%s\n' "${points[@]}" | pixels_at "$work/layout.png")
-    for ((i = 0; i < ${#points[@]}; i += 2)); do
-        [ "${colours[i]}" = "$face" ] && [ "${colours[i + 1]}" != "$face" ] ||
-            fail "the screen shows no control's edge at client ${points[i + 1]} (outside: ${colours[i]}, on it: ${colours[i + 1]}, the face: $face)"
+    local -a edge_list colours
+    mapfile -t edge_list < <(edge_points)
+    mapfile -t colours < <(for line in "${edge_list[@]}"; do
+        read -r on_x on_y out_x out_y <<<"$line"
+        echo "$on_x $on_y"
+        [ "$out_x" = - ] && echo "5 5" || echo "$out_x $out_y"
+    done | pixels_at "$work/layout.png")
+    for line in "${edge_list[@]}"; do
+        read -r on_x on_y out_x _ <<<"$line"
+        on_colour=${colours[2 * edges]} out_colour=${colours[2 * edges + 1]}
+        [ "$on_colour" != "$face" ] && [ "$out_colour" = "$face" ] ||
+            fail "the screen shows no control's edge at client $on_x,$on_y (on it: $on_colour, outside: $out_colour, the window's face: $face)"
         edges=$((edges + 1))
     done
     click_at "$EXIT_X" "$EXIT_Y"
@@ -213,5 +234,5 @@ case_sound_list_order() {
     echo "ok [$case_name]: the sound list in name order: $listed"
 }
 
-run_cases case_layout case_accelerators_and_readout case_alt_k_saves case_test_beat_heard \
-    case_read_only_error_box case_sound_list_order
+run_cases ${ONLY_CASES:-case_layout case_accelerators_and_readout case_alt_k_saves case_test_beat_heard \
+    case_read_only_error_box case_sound_list_order}
