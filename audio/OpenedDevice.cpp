@@ -1,8 +1,8 @@
 #include "audio/OpenedDevice.h"
 
-#include "audio/AlsaMessages.h"
 #include "audio/BeatLog.h"
 #include "audio/SdlLibrary.h"
+#include "audio/SdlSystem.h"
 #include "platform/core/priority/ThreadPriorities.h"
 
 #include <algorithm>
@@ -53,9 +53,7 @@ void SdlAudioSubsystem::Quit() {
 }
 
 void SdlAudioSubsystem::ConfigureProcess() {
-    // PulseAudio keeps only one of SDL's buffers unless asked for more; with 64 ms a stall of
-    // the machine no longer underruns. A value that the user set stays.
-    ::setenv("PULSE_LATENCY_MSEC", std::to_string(kServerLatencyMs).c_str(), 0);
+    ConfigureSoundServer();
 }
 
 bool SdlAudioSubsystem::StartAnew() {
@@ -66,7 +64,7 @@ bool SdlAudioSubsystem::StartAnew() {
         sdl->QuitSubSystem(SDL_INIT_AUDIO);
     started_ = sdl->InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (started_)
-        DropAlsaMessagesWhileInUse(); // another driver may have taken over
+        AfterAudioStarted(*sdl);
     return started_;
 }
 

@@ -1,6 +1,7 @@
 #include "audio/SdlDeviceOpener.h"
 
 #include "audio/SdlLibrary.h"
+#include "audio/SdlSystem.h"
 
 namespace tambrix {
 
@@ -17,8 +18,8 @@ void SdlDeviceOpener::Run(const std::function<void()>& job) {
         return 0;
     };
     const SdlLibrary* sdl = Sdl();
-    SDL_Thread* thread = sdl ? sdl->CreateThread(onSdlThread, "tambrix device",
-                                                 const_cast<std::function<void()>*>(&job))
+    SDL_Thread* thread = sdl ? CreateSdlThread(*sdl, onSdlThread, "tambrix device",
+                                               const_cast<std::function<void()>*>(&job))
                              : nullptr;
     if (thread != nullptr)
         sdl->WaitThread(thread, nullptr);

@@ -1,6 +1,8 @@
 #include "audio/SdlLibrary.h"
 
-#include <dlfcn.h>
+#include "audio/SdlSystem.h"
+#include "platform/core/SharedLibrary.h"
+
 #include <mutex>
 
 namespace tambrix {
@@ -8,12 +10,12 @@ namespace tambrix {
 namespace {
 
 template <typename F> bool Bind(void* library, const char* name, F& function) {
-    function = reinterpret_cast<F>(::dlsym(library, name));
+    function = reinterpret_cast<F>(SharedLibrarySymbol(library, name));
     return function != nullptr;
 }
 
 bool Load(SdlLibrary& sdl) {
-    void* library = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    void* library = LoadSharedLibrary(SdlLibraryFile());
     if (library == nullptr)
         return false;
     const bool bound = Bind(library, "SDL_InitSubSystem", sdl.InitSubSystem) &&
@@ -38,9 +40,7 @@ bool Load(SdlLibrary& sdl) {
     // SIGINT and SIGTERM are the program's own (a close request); SDL's event subsystem, which
     // starts with audio, and again at every restart, must not turn them into its quit event.
     sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // SDL raises its audio thread itself as it starts; asked for real time rather than a nice
-    // level, it gets it from RealtimeKit for an ordinary user where the service runs.
-    sdl.SetHint(SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL, "1");
+    SetSystemHints(sdl);
     return true;
 }
 

@@ -1,7 +1,6 @@
 #include "audio/SoundCache.h"
 
 #include <iterator>
-#include <sys/stat.h>
 #include <utility>
 
 namespace tambrix {
@@ -16,15 +15,6 @@ std::size_t EntryBytes(const std::string& path, const MixerSound* sound) {
 }
 
 } // namespace
-
-FileStamp StampOf(const std::string& path) {
-    struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0)
-        return {};
-    return {true, std::uint64_t(st.st_size),
-            std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
-            std::uint64_t(st.st_ino)};
-}
 
 const MixerSound* SoundCache::Fetch(const std::string& path, const FileStamp& stamp,
                                     const Decode& decode) {

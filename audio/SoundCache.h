@@ -19,7 +19,7 @@ struct FileStamp {
     bool exists = false;
     std::uint64_t size = 0;
     std::int64_t modifiedNs = 0;
-    std::uint64_t inode = 0;
+    std::uint64_t inode = 0; // on Windows the file index
 
     bool operator==(const FileStamp&) const = default;
 };

@@ -1,8 +1,8 @@
 #include "platform/core/FolderSearch.h"
 
+#include "platform/core/FolderReading.h"
+
 #include <algorithm>
-#include <dirent.h>
-#include <memory>
 #include <vector>
 
 namespace tambrix {
@@ -13,10 +13,6 @@ unsigned char FoldedForSearch(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
 }
-
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
 
 } // namespace
 
@@ -34,19 +30,7 @@ bool FolderSearchPrecedes(std::string_view a, std::string_view b) {
 
 void SearchFolder(const std::string& folder, const std::function<bool(std::string_view)>& matches,
                   const std::function<void(const std::string&)>& found) {
-    std::vector<std::string> names;
-    {
-        // opendir refuses anything that is not a directory without opening it, so a FIFO or a
-        // device named like the folder cannot block here.
-        const std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
-        if (!dir)
-            return;
-        while (const dirent* entry = ::readdir(dir.get())) {
-            const std::string_view name(entry->d_name);
-            if (matches(name))
-                names.emplace_back(name);
-        }
-    }
+    std::vector<std::string> names = ReadFolderNames(folder, matches);
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         return FolderSearchPrecedes(a, b);
     });

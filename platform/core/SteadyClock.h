@@ -4,9 +4,12 @@
 
 namespace tambrix {
 
-// The production Clock: std::chrono::steady_clock in nanoseconds (frequency 10^9), and a
-// millisecond tick count taken from the same clock, wrapping at 2^32. Its sleep takes an absolute
-// deadline on the same clock, with the thread's timer slack at its least.
+// The production Clock, in nanoseconds (frequency 10^9) on every system, so that a reading means
+// the same in the beat log and the benchmarks wherever it was taken; and a millisecond tick
+// count that wraps at 2^32. On Linux: CLOCK_MONOTONIC (steady_clock), the tick count from the
+// same clock, and a sleep to an absolute deadline with the thread's timer slack at its least. On
+// Windows: the performance counter scaled exactly to nanoseconds, GetTickCount, and a sleep on
+// the thread's own high-resolution waitable timer.
 class SteadyClock : public Clock {
 public:
     std::int64_t Counter() override;

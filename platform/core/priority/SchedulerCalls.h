@@ -27,6 +27,9 @@ public:
     virtual int LowestNiceAllowed() = 0;
 
     virtual bool SetRealTime(int priority) = 0;
+    // Real time for a thread that renders sound, where the system has its own service for such
+    // threads (Windows: MMCSS); elsewhere the same as SetRealTime.
+    virtual bool SetAudioRealTime(int priority) { return SetRealTime(priority); }
     // Back to the normal policy; the nice level stays.
     virtual bool SetNormal() = 0;
     virtual bool SetNice(int nice) = 0;

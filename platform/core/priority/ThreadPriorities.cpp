@@ -30,7 +30,7 @@ ThreadPriority RaiseAudioThread(SchedulerCalls& calls) {
     const ThreadPriority before = calls.Current();
     if (before.kind == ThreadPriority::Kind::RealTime)
         return before;
-    if (calls.SetRealTime(RealTimePriorityToAsk(calls)))
+    if (calls.SetAudioRealTime(RealTimePriorityToAsk(calls)))
         return calls.Current();
     const int nice = std::max(kRaisedNice, calls.LowestNiceAllowed());
     if (nice < before.value && !calls.SetNice(nice))

@@ -1,4 +1,4 @@
-#include "audio/AlsaMessages.h"
+#include "audio/linux/AlsaMessages.h"
 
 #include "audio/SdlLibrary.h"
 

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace tambrix {
+
+// A library loaded at run time, for the process's life: its symbols stay private to whoever asks
+// for them, and it is looked for where the system looks for the program's own libraries (on
+// Windows: beside the executable and in the system's folder, never the current folder). Null
+// when it cannot be loaded.
+void* LoadSharedLibrary(const char* fileName);
+
+// The address of `name` in `library`; null when it has none.
+void* SharedLibrarySymbol(void* library, const char* name);
+
+} // namespace tambrix
