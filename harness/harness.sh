@@ -10,6 +10,8 @@
 #   harness_tool NAME      prints the path of the helper harness_NAME built in build/harness (for
 #                          the Windows build, in the Linux build beside it: tool_build)
 #   built_tool PATH        prints tool_build/PATH (e.g. bench/bench_x), failing when it is missing
+#   program_audio_driver   the SDL audio driver that reaches the harness's sound server from the
+#                          program: pulseaudio, or under Wine wasapi (Wine takes it to PulseAudio)
 #   require_tools T...     fails when one of the tools T is missing
 #   open_work_folder       makes a temporary folder, work; on exit the program, the display and
 #                          the sound server are ended (and extra_cleanup run, when a caller names
@@ -38,7 +40,7 @@
 #   stop_pulse_sink, program_streams, count_onsets, wait_for_onsets
 # The account (account.sh): use_ordinary_account, as_user, hand_to_user, run_user_desc
 # Wine (wine.sh): use_wine_build, windows_tool, window_report, control_text_at, error_box_texts,
-#   set_read_only, platform_desc, stop_wine
+#   set_read_only, program_path, program_pids, platform_desc, stop_wine
 
 harness_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 binary=""
@@ -50,6 +52,7 @@ tool_build=""
 # "linux", or "wine" for the Windows build. What the program's folder holds besides the
 # executable, and what starts it.
 platform=linux
+program_audio_driver=pulseaudio
 declare -a program_libraries=() program_runner=()
 work=""
 case_name=""

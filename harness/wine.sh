@@ -18,6 +18,10 @@
 #   control_text_at X Y    the text of the control whose top left corner is at client X, Y
 #   error_box_texts        the texts that the program's other windows (its message boxes) show
 #   set_read_only F on|off sets or clears the Windows read-only attribute of the file F
+#   program_path P         the path P as the program names it (under Wine its Windows form)
+#   program_pids           the processes that do the program's work, comma-separated: the program,
+#                          and under Wine the prefix's wineserver, which carries its messages and
+#                          waits
 #   platform_desc          "Wine <version>" or "Linux", for what the benchmarks print
 #   stop_wine              ends the prefix's wineserver and every program in it (on exit)
 #
@@ -37,6 +41,7 @@ use_wine_build() {
     program_libraries=("$build"/*.dll)
     shopt -u nullglob
     program_runner=(wine)
+    program_audio_driver=wasapi
     export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     exec {wine_lock_fd}>>"$build/wineprefix-e2e.lock"
     flock -w 900 "$wine_lock_fd" || fail "another script kept the Wine prefix for 15 minutes"
@@ -110,6 +115,29 @@ set_read_only() {
     wine_prefix_ready
     run_windows_tool controls_report read-only "$(winepath -w "$1" 2>/dev/null)" "$2" ||
         fail "could not set the read-only attribute of $1 $2"
+}
+
+program_path() {
+    if [ "$platform" = wine ]; then
+        wine_prefix_ready
+        as_user winepath -w "$1" 2>/dev/null
+    else
+        echo "$1"
+    fi
+}
+
+# Wine's server for a prefix works in /tmp/.wine-<uid>/server-<device>-<inode of the prefix>.
+program_pids() {
+    [ "$platform" = wine ] || { echo "$app_pid"; return; }
+    local prefix server proc
+    prefix=$(wine_prefix_path)
+    server=$(printf '/tmp/.wine-%s/server-%x-%x' "$(stat -c %u "$prefix")" "0x$(stat -c %D "$prefix")" \
+        "$(stat -c %i "$prefix")")
+    for proc in /proc/[0-9]*; do
+        [[ "$(cat "$proc/comm" 2>/dev/null)" == wineserver* ]] || continue
+        [ "$(readlink "$proc/cwd" 2>/dev/null)" != "$server" ] || { echo "$app_pid,${proc#/proc/}"; return; }
+    done
+    echo "$app_pid"
 }
 
 platform_desc() {

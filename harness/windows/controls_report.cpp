@@ -14,19 +14,18 @@
 //   box <title>                                 another visible top-level window of the program
 //   boxtext <text>                              a text shown in that window
 // Exit code 1 when no visible window's title starts with the prefix, 2 on a usage error.
-#include <windows.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
+#include <windows.h>
 
 namespace {
 
 std::string Utf8(const std::wstring& text) {
     if (text.empty())
         return {};
-    const int size =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
     std::string out(size, '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size, nullptr,
                         nullptr);
@@ -132,8 +131,8 @@ int ReportWindow(const std::wstring& prefix) {
                                   (IsWindowEnabled(child) ? "e" : "-") +
                                   (gui.hwndFocus == child ? "f" : "-");
         const std::wstring kind = ClassOf(child);
-        std::printf("control %s %ld %ld %ld %ld %s %s\n", Utf8(kind).c_str(), place.left,
-                    place.top, place.right - place.left, place.bottom - place.top, state.c_str(),
+        std::printf("control %s %ld %ld %ld %ld %s %s\n", Utf8(kind).c_str(), place.left, place.top,
+                    place.right - place.left, place.bottom - place.top, state.c_str(),
                     Utf8(TextOf(child)).c_str());
         if (_wcsicmp(kind.c_str(), L"ListBox") == 0)
             ReportList(child);

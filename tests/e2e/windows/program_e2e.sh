@@ -234,5 +234,5 @@ case_sound_list_order() {
     echo "ok [$case_name]: the sound list in name order: $listed"
 }
 
-run_cases ${ONLY_CASES:-case_layout case_accelerators_and_readout case_alt_k_saves case_test_beat_heard \
-    case_read_only_error_box case_sound_list_order}
+run_cases case_layout case_accelerators_and_readout case_alt_k_saves case_test_beat_heard \
+    case_read_only_error_box case_sound_list_order
