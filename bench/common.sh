@@ -88,9 +88,9 @@ cpu_shares() {
     i=0
     for set in "$@"; do
         awk -v t="$(($(cpu_ticks "$set") - from[i]))" -v hz="$(getconf CLK_TCK)" -v s="$seconds" \
-            'BEGIN { printf "%.2f ", 100 * t / hz / s }'
+            'BEGIN { printf "%.2f\n", 100 * t / hz / s }'
         i=$((i + 1))
-    done | sed 's/ $//'
+    done | paste -sd' '
 }
 
 require_bench_setup() {

@@ -126,16 +126,19 @@ program_path() {
     fi
 }
 
-# Wine's server for a prefix works in /tmp/.wine-<uid>/server-<device>-<inode of the prefix>.
+# Wine's server for a prefix works in a folder named server-<device>-<inode of the prefix> (in
+# hexadecimal), inside a temporary folder of the prefix's owner.
 program_pids() {
     [ "$platform" = wine ] || { echo "$app_pid"; return; }
-    local prefix server proc
+    local prefix server owner proc
     prefix=$(wine_prefix_path)
-    server=$(printf '/tmp/.wine-%s/server-%x-%x' "$(stat -c %u "$prefix")" "0x$(stat -c %D "$prefix")" \
-        "$(stat -c %i "$prefix")")
+    owner=$(stat -c %u "$prefix")
+    server=$(printf 'server-%x-%x' "0x$(stat -c %D "$prefix")" "$(stat -c %i "$prefix")")
     for proc in /proc/[0-9]*; do
-        [[ "$(cat "$proc/comm" 2>/dev/null)" == wineserver* ]] || continue
-        [ "$(readlink "$proc/cwd" 2>/dev/null)" != "$server" ] || { echo "$app_pid,${proc#/proc/}"; return; }
+        [[ "$(cat "$proc/comm" 2>/dev/null)" == wineserver* ]] && [ "$(stat -c %u "$proc")" = "$owner" ] &&
+            [ "$(basename "$(readlink "$proc/cwd" 2>/dev/null)")" = "$server" ] || continue
+        echo "$app_pid,${proc#/proc/}"
+        return
     done
     echo "$app_pid"
 }
