@@ -53,7 +53,9 @@ IoError IoErrorFromErrno(int err, FileStep step) {
     case EWOULDBLOCK:
         return IoError::FileInUse;
     case ENOSPC:
+#ifdef EDQUOT // no quotas in the Windows C runtime's numbers
     case EDQUOT:
+#endif
         return IoError::DiskFull;
     case EFBIG:
         return IoError::FileTooLarge;

@@ -1,6 +1,5 @@
 #include "platform/core/ProgramDir.h"
 
-#include <QCoreApplication>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -26,12 +25,18 @@ TEST(ProgramDirOf, CutsAfterTheLastSeparatorAndEndsInOne) {
         EXPECT_EQ(ProgramDirOf(c.path), c.folder) << "path '" << c.path << "'";
 }
 
+// The full folder, with '/' between names on every system (the program adds "Hangok/" and
+// "Wav.dat" to it), holding this very test.
 TEST(ProgramDir, IsTheRunningExecutablesFolder) {
+    namespace fs = std::filesystem;
     const std::string folder = ProgramDir();
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.back(), '/');
-    EXPECT_EQ(folder, QCoreApplication::applicationDirPath().toStdString() + "/");
-    EXPECT_TRUE(std::filesystem::exists(folder + "program_dir_test"));
+    EXPECT_EQ(folder.find('\\'), std::string::npos) << folder;
+    EXPECT_TRUE(fs::path(folder).is_absolute()) << folder;
+    EXPECT_TRUE(fs::exists(folder + "program_dir_test") ||
+                fs::exists(folder + "program_dir_test.exe"))
+        << folder;
 }
 
 } // namespace

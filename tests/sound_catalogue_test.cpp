@@ -4,6 +4,8 @@
 #include "beats/SoundCatalogue.h"
 #include "engine/MetronomeState.h"
 #include "platform/core/FolderSearch.h"
+#include "platform/core/ProgramDir.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace tambrix {
@@ -29,8 +30,10 @@ class ProgramFolder : public test::TempProgramDir {
 public:
     std::string Dir() const { return Path(); }
     fs::path Hangok() const { return File("Hangok"); }
+    std::string HangokPath() const { return File("Hangok/"); }
     void MakeHangok() const { fs::create_directory(Hangok()); }
-    void AddFile(const std::string& name) const { Write("Hangok/" + name, "x"); }
+    // False where the system cannot hold the name.
+    bool AddFile(const std::string& name) const { return test::MakeFile(HangokPath() + name); }
 };
 
 // The entries BuildSoundList gives for a program folder.
@@ -63,7 +66,8 @@ TEST(SoundList, FolderMissingOrNotAFolderGivesTheTwoFixedEntries) {
             std::ofstream(hangok) << "not a folder";
             break;
         case Fifo:
-            ASSERT_EQ(mkfifo(hangok.c_str(), 0600), 0);
+            if (!test::MakePipe(program.File("Hangok")))
+                continue; // no pipes at a path on this system
             break;
         case OnlyOtherNames:
             program.MakeHangok();
@@ -82,27 +86,28 @@ TEST(SoundList, FolderMissingOrNotAFolderGivesTheTwoFixedEntries) {
 TEST(SoundList, EveryWavEntryUnfilteredInTheFolderSearchsOrder) {
     ProgramFolder program;
     program.MakeHangok();
-    for (const std::string name : {"b.wav", "UPPER.WAV", ".wav", "a.wav", "\xff\xfe bad utf8.wav",
+    // A name that is no valid text on this system is listed as it is, last (its bytes are not
+    // ASCII).
+    for (const std::string name : {"b.wav", "UPPER.WAV", ".wav", "a.wav", test::UndecodableName(),
                                    "Mixed.Wav", ".hidden.wav"})
-        program.AddFile(name);
+        ASSERT_TRUE(program.AddFile(name)) << name;
     fs::create_directory(program.Hangok() / "x.wav");
-    fs::create_symlink("a.wav", program.Hangok() / "link.wav");
+    const bool linked = test::MakeLink("a.wav", program.HangokPath() + "link.wav");
     for (const char* other : {"readme.txt", "y.wavx", "sub"})
         program.AddFile(other);
 
-    const std::vector<std::string> expected = {".hidden.wav",
-                                               ".wav",
-                                               "a.wav",
-                                               "b.wav",
-                                               "link.wav",
-                                               "Mixed.Wav",
-                                               "UPPER.WAV",
-                                               "x.wav" /* a folder */,
-                                               "\xff\xfe bad utf8.wav"};
+    std::vector<std::string> expected = {".hidden.wav", ".wav", "a.wav", "b.wav"};
+    if (linked)
+        expected.push_back("link.wav");
+    for (const std::string name :
+         {"Mixed.Wav", "UPPER.WAV", "x.wav" /* a folder */, test::UndecodableName()})
+        expected.push_back(name);
     MetronomeState state;
     state.ProgramDir = program.Dir();
     EXPECT_EQ(Built(state), Listed(expected));
     EXPECT_EQ(SoundFolderEntries(program.Hangok().string()), expected);
+    // The name as listed opens its file.
+    EXPECT_TRUE(ReadSoundFile(program.HangokPath() + test::UndecodableName()));
 }
 
 // Name order with letter case ignored, as the file system of the folder search keeps names: ASCII
@@ -118,9 +123,17 @@ TEST(SoundList, TheFolderSearchGivesNamesInNameOrderLetterCaseIgnored) {
     const std::size_t creation[] = {7, 2, 14, 0, 11, 5, 9, 15, 3, 12, 1, 8, 4, 13, 6, 10};
     ProgramFolder program;
     program.MakeHangok();
+    // Where letter case makes no other name, the later of "a.wav" and "A.wav" is the earlier
+    // made again: it is not there.
+    std::vector<bool> made(ordered.size());
     for (const std::size_t i : creation)
-        program.AddFile(ordered[i]);
-    EXPECT_EQ(SoundFolderEntries(program.Hangok().string()), ordered);
+        made[i] = program.AddFile(ordered[i]);
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < ordered.size(); ++i)
+        if (made[i])
+            expected.push_back(ordered[i]);
+    EXPECT_EQ(expected.size(), ordered.size() - (test::NamesDifferingInCaseCoexist() ? 0 : 1));
+    EXPECT_EQ(SoundFolderEntries(program.HangokPath()), expected);
     for (std::size_t i = 0; i + 1 < ordered.size(); ++i) {
         EXPECT_TRUE(FolderSearchPrecedes(ordered[i], ordered[i + 1])) << ordered[i];
         EXPECT_FALSE(FolderSearchPrecedes(ordered[i + 1], ordered[i])) << ordered[i];
@@ -160,8 +173,7 @@ TEST(SoundList, WavEndingIgnoresLetterCaseOfAsciiOnly) {
 TEST(ShippedSounds, LaidOutBesideTheProgramShortAndPlayable) {
     const fs::path source = fs::path(TAMBRIX_SOURCE_DIR) / "resources/Hangok";
     // Tests run from <build>/tests/; the program is <build>/tambrix with <build>/Hangok/.
-    const fs::path built =
-        fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "Hangok";
+    const fs::path built = fs::path(ProgramDir()).parent_path().parent_path() / "Hangok";
     const std::vector<std::string> names = SoundFolderEntries(source.string());
     EXPECT_EQ(names, (std::vector<std::string>{"Cintanyer.wav", "Fablokk.wav", "Kolomp.wav",
                                                "Perem.wav"}));

@@ -6,6 +6,7 @@
 #include "beats/EmbeddedClick.h"
 #include "platform/core/SteadyClock.h"
 #include "resources/RiffBytes.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <cmath>
@@ -13,8 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tambrix {
 namespace {
@@ -134,7 +133,7 @@ TEST_F(SoundFiles, ReadingTakesOnlyRegularFilesUpToTheCap) {
     EXPECT_EQ(ReadSoundFile(small)->size(), 1000u);
     EXPECT_TRUE(ReadSoundFile(small, 1000).has_value());
     EXPECT_FALSE(ReadSoundFile(small, 999).has_value());
-    EXPECT_FALSE(ReadSoundFile("/dev/zero").has_value());
+    EXPECT_FALSE(ReadSoundFile(test::DevicePath()).has_value());
     EXPECT_FALSE(ReadSoundFile(dir_.string()).has_value());
     EXPECT_FALSE(ReadSoundFile("").has_value());
 }
@@ -157,12 +156,12 @@ TEST_F(SoundFiles, NoPlayableWavGivesTheFallbackSound) {
         Write("text.wav", {'h', 'e', 'l', 'l', 'o'}),
         Write("empty.wav", {}),
         (dir_ / "missing.wav").string(),
-        "/dev/zero",
+        test::DevicePath(),
     };
     fs::create_directory(dir_ / "x.wav");
     bad.push_back((dir_ / "x.wav").string());
-    ASSERT_EQ(::mkfifo((dir_ / "y.wav").c_str(), 0600), 0);
-    bad.push_back((dir_ / "y.wav").string()); // opening must not wait for a writer
+    if (test::MakePipe(folder_.File("y.wav")))
+        bad.push_back(folder_.File("y.wav")); // opening must not wait for a writer
     // Larger than the cap (sparse: no disk space used).
     const std::string large = Write("large.wav", good);
     fs::resize_file(large, kMaxSoundFileBytes + 1);

@@ -1,20 +1,32 @@
 #include "tests/support/TempProgramDir.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace tambrix::test {
 
 namespace fs = std::filesystem;
 
+// A folder of a fresh random name, made by this call alone (create_directory tells whether it
+// made it), with '/' between names as the program's paths have on every system.
 TempProgramDir::TempProgramDir() {
-    std::string pattern = (fs::temp_directory_path() / "tambrix-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot make a temporary folder");
-    folder_ = pattern;
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    const fs::path temporary = fs::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path folder =
+            temporary / ("tambrix-test-" + std::to_string(random() % 1'000'000'000));
+        std::error_code error;
+        if (fs::create_directory(folder, error)) {
+            fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
+            folder_ = folder.generic_string();
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a temporary folder");
 }
 
 TempProgramDir::~TempProgramDir() {
