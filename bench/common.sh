@@ -11,8 +11,9 @@
 #                                DBUS_SESSION_BUS_ADDRESS: SDL speaks to RealtimeKit only where
 #                                a session bus runs, as it does on every desktop
 #   stop_load                    ends what the three above started
-#   cpu_share PID S              the CPU share of process PID over the next S seconds, in % of
-#                                one core
+#   cpu_share PIDS S             the CPU share of the processes PIDS (comma-separated) together
+#                                over the next S seconds, in % of one core
+#   cpu_shares S PIDS...         the same for each set PIDS over one S seconds, one figure each
 #   require_bench_setup WHAT     stops the benchmark, saying why, unless scripts/bench-setup.sh
 #                                has set up WHAT (it says what it does)
 
@@ -65,16 +66,31 @@ stop_load() {
     session_bus_pid=""
 }
 
+# User and system ticks of the processes in the comma-separated list $1.
 cpu_ticks() {
-    awk '{ print $14 + $15 }' "/proc/$1/stat"
+    local pid sum=0
+    for pid in ${1//,/ }; do
+        sum=$((sum + $(awk '{ print $14 + $15 }' "/proc/$pid/stat" 2>/dev/null || echo 0)))
+    done
+    echo "$sum"
 }
 
 cpu_share() {
-    local from
-    from=$(cpu_ticks "$1")
-    sleep "$2"
-    awk -v t="$(($(cpu_ticks "$1") - from))" -v hz="$(getconf CLK_TCK)" -v s="$2" \
-        'BEGIN { printf "%.2f", 100 * t / hz / s }'
+    cpu_shares "$2" "$1"
+}
+
+cpu_shares() {
+    local seconds="$1" set i
+    shift
+    local -a from=()
+    for set in "$@"; do from+=("$(cpu_ticks "$set")"); done
+    sleep "$seconds"
+    i=0
+    for set in "$@"; do
+        awk -v t="$(($(cpu_ticks "$set") - from[i]))" -v hz="$(getconf CLK_TCK)" -v s="$seconds" \
+            'BEGIN { printf "%.2f\n", 100 * t / hz / s }'
+        i=$((i + 1))
+    done | paste -sd' '
 }
 
 require_bench_setup() {

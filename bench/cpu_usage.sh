@@ -6,6 +6,10 @@
 # without it that row is left out). Both play through a private PulseAudio null sink as the
 # ordinary account under Xvfb. Prints figures only.
 #
+# Given the Windows build's tambrix.exe, the program runs under Wine (its sound through Wine's
+# PulseAudio driver) and its row is labelled as Wine's, with a second row that adds Wine's server,
+# which carries the program's messages and waits; gtick's row is the Linux run's.
+#
 #   bench/cpu_usage.sh <tambrix executable> [seconds per figure, default 20]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -17,17 +21,21 @@ open_work_folder
 use_ordinary_account "$work"
 start_xvfb || fail "no virtual display"
 start_pulse_sink "$work" || fail "no PulseAudio server"
-export SDL_AUDIODRIVER=pulseaudio QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run" HOME="$work"
+export SDL_AUDIODRIVER="$program_audio_driver" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run" HOME="$work"
 
 # Idle is measured from this long after the window shows: the start-up's own work is over by then.
 readonly SETTLE_SECONDS=2
 stream_open() { [ "$(program_streams)" -ge 1 ]; }
 device_rested() { [ "$(program_streams)" -eq 0 ]; }
 
-echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); as $(run_user_desc); $seconds s per figure"
+echo "on $(platform_desc); load average before: $(cut -d' ' -f1-3 /proc/loadavg); as $(run_user_desc); $seconds s per figure"
 printf '%-28s %10s %8s %8s %8s\n' "program" "idle, open" "idle" "120/min" "400/min"
 
-declare -A share
+# Each figure for the program alone and with what does its work besides (program_pids).
+declare -A share with_server
+measure() {
+    read -r share[$1] with_server[$1] < <(cpu_shares "$seconds" "$app_pid" "$(program_pids)")
+}
 for tempo in 120 400; do
     new_program_folder "tambrix-$tempo"
     write_settings "${DEFAULT_NAME}\r\n%s\r\n" "$tempo"
@@ -35,16 +43,23 @@ for tempo in 120 400; do
     wait_until 10 stream_open || fail "the program opened no sound device"
     if [ "$tempo" -eq 120 ]; then
         sleep "$SETTLE_SECONDS"
-        share[open]=$(cpu_share "$app_pid" "$seconds")
+        measure open
         wait_until $((RESTED_AFTER_SECONDS + 10)) device_rested || fail "the idle window's device did not rest"
-        share[idle]=$(cpu_share "$app_pid" "$seconds")
+        measure idle
     fi
     start_run
-    share[$tempo]=$(cpu_share "$app_pid" "$seconds")
+    measure "$tempo"
     stop_run
     click_at "$EXIT_X" "$EXIT_Y"
     wait_for_end 10 || stop_program
 done
+if [ "$platform" = wine ]; then
+    printf '%-28s %10s %8s %8s %8s\n' "tambrix.exe (Wine)" "${share[open]}" "${share[idle]}" "${share[120]}" "${share[400]}"
+    printf '%-28s %10s %8s %8s %8s\n' "tambrix.exe + wineserver" "${with_server[open]}" "${with_server[idle]}" \
+        "${with_server[120]}" "${with_server[400]}"
+    echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
+    exit 0
+fi
 printf '%-28s %10s %8s %8s %8s\n' "tambrix" "${share[open]}" "${share[idle]}" "${share[120]}" "${share[400]}"
 
 # gtick: its tempo and its output (PulseAudio) come from its run control file; its window comes

@@ -10,6 +10,11 @@
 # readings) and what the poll lost, the beats left out, the server's underruns, the priority each
 # thread got, and the program's CPU share during the run. Builds nothing.
 #
+# Given the Windows build's tambrix.exe, the same runs go through Wine (its sound through Wine's
+# PulseAudio driver), with the Linux build's analysis beside it; every figure is then labelled as
+# Wine's, and the CPU share is given also with Wine's server, which carries the program's
+# messages and waits.
+#
 # As root, the program and its sound server run as an ordinary account (harness/account.sh), with
 # default limits, as on a desktop; --as-root keeps them as root for comparison.
 #
@@ -57,8 +62,7 @@ while [ $# -gt 0 ]; do
     shift
 done
 [ "${#tempi[@]}" -gt 0 ] || tempi=(120 400)
-analyse="$build/bench/bench_window_beat_analysis"
-[ -x "$analyse" ] || fail "no executable at $analyse (build it first)"
+analyse=$(built_tool bench/bench_window_beat_analysis)
 [ "$rtkit" -eq 0 ] || require_bench_setup rtkit
 
 extra_cleanup=stop_load
@@ -76,7 +80,7 @@ fi
 load="quiet"
 [ "$busy" -eq 0 ] || load="one busy process"
 [ "$build_load" -eq 0 ] || load="a -j2 build"
-echo "as $(run_user_desc); load: $load; RealtimeKit: $([ "$rtkit" -eq 1 ] && echo asked || echo not asked)"
+echo "on $(platform_desc); as $(run_user_desc); load: $load; RealtimeKit: $([ "$rtkit" -eq 1 ] && echo asked || echo not asked)"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $seconds s per run;" \
     "Start $([ "$after_rest" -eq 1 ] && echo "once the device rested" || echo "$wait_before_start s after the window shows")$([ "$late_stream" -eq 1 ] && echo "; late stream")"
 device_rested() { [ "$(program_streams)" -eq 0 ]; }
@@ -88,7 +92,7 @@ for tempo in "${tempi[@]}"; do
     [ "$late_stream" -eq 1 ] || start_sink_recorder "$run/recording.raw" || fail "the sink cannot be recorded"
     new_program_folder "$tempo/program"
     write_settings "${DEFAULT_NAME}\r\n%s\r\n" "$tempo"
-    TAMBRIX_BEAT_LOG="$run/beats.log" SDL_AUDIODRIVER=pulseaudio QT_QPA_PLATFORM=xcb \
+    TAMBRIX_BEAT_LOG="$(program_path "$run/beats.log")" SDL_AUDIODRIVER="$program_audio_driver" QT_QPA_PLATFORM=xcb \
         XDG_RUNTIME_DIR="$run/run" launch_program
     [ "$late_stream" -eq 0 ] || start_sink_recorder "$run/recording.raw" || fail "the sink cannot be recorded"
     if [ "$after_rest" -eq 1 ]; then
@@ -98,7 +102,9 @@ for tempo in "${tempi[@]}"; do
     fi
     log_from[$tempo]=$(stat -c %s "$pulse_log")
     start_run
-    cpu[$tempo]=$(cpu_share "$app_pid" "$seconds")
+    read -r alone with_server < <(cpu_shares "$seconds" "$app_pid" "$(program_pids)")
+    cpu[$tempo]="$alone % of one core"
+    [ "$platform" != wine ] || cpu[$tempo]+=" ($with_server % with wineserver)"
     stop_run
     readout[$tempo]="$shown"
     click_at "$EXIT_X" "$EXIT_Y"
@@ -121,7 +127,7 @@ if [ -n "${WINDOW_BEAT_KEEP:-}" ]; then
 fi
 
 for tempo in "${tempi[@]}"; do
-    echo "--- readout ${readout[$tempo]}; CPU during the run ${cpu[$tempo]} % of one core"
+    echo "--- $(platform_desc): readout ${readout[$tempo]}; CPU during the run ${cpu[$tempo]}"
     "$analyse" "$work/$tempo/recording.raw" "$work/$tempo/beats.log" --tempo "$tempo" \
         --rate "$RECORD_RATE" --pulse-log "$work/$tempo/pulse.log" --log-from "${log_from[$tempo]}" || true
 done

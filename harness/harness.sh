@@ -5,8 +5,13 @@
 #
 # The basics (this file)
 #   use_build EXE          the tambrix executable of a build: sets binary, build (its folder) and
-#                          hangok (the build's sound folder); fails when it is not there
-#   harness_tool NAME      prints the path of the helper harness_NAME built in build/harness
+#                          hangok (the build's sound folder); fails when it is not there. A .exe
+#                          is the Windows build, run under Wine (wine.sh)
+#   harness_tool NAME      prints the path of the helper harness_NAME built in build/harness (for
+#                          the Windows build, in the Linux build beside it: tool_build)
+#   built_tool PATH        prints tool_build/PATH (e.g. bench/bench_x), failing when it is missing
+#   program_audio_driver   the SDL audio driver that reaches the harness's sound server from the
+#                          program: pulseaudio, or under Wine wasapi (Wine takes it to PulseAudio)
 #   require_tools T...     fails when one of the tools T is missing
 #   open_work_folder       makes a temporary folder, work; on exit the program, the display and
 #                          the sound server are ended (and extra_cleanup run, when a caller names
@@ -34,11 +39,21 @@
 # The sound (sound.sh): start_pulse_sink, start_sink_recorder, stop_sink_recorder,
 #   stop_pulse_sink, program_streams, count_onsets, wait_for_onsets
 # The account (account.sh): use_ordinary_account, as_user, hand_to_user, run_user_desc
+# Wine (wine.sh): use_wine_build, windows_tool, window_report, control_text_at, error_box_texts,
+#   set_read_only, program_path, program_pids, platform_desc, stop_wine
 
 harness_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 binary=""
 build=""
 hangok=""
+# The build whose Linux helpers (harness/, bench/) the scripts run: the program's own build, or for
+# the Windows build the Linux build beside it.
+tool_build=""
+# "linux", or "wine" for the Windows build. What the program's folder holds besides the
+# executable, and what starts it.
+platform=linux
+program_audio_driver=pulseaudio
+declare -a program_libraries=() program_runner=()
 work=""
 case_name=""
 
@@ -47,11 +62,17 @@ use_build() {
     binary="$(realpath "$1")"
     build="$(dirname "$binary")"
     hangok="$build/Hangok"
+    tool_build="$build"
+    [[ "$binary" != *.exe ]] || use_wine_build
 }
 
 harness_tool() {
-    local tool="$build/harness/harness_$1"
-    [ -x "$tool" ] || fail "no helper at $tool (build the target harness_$1)"
+    built_tool "harness/harness_$1"
+}
+
+built_tool() {
+    local tool="$tool_build/$1"
+    [ -x "$tool" ] || fail "no helper at $tool (build the target $(basename "$1") of the Linux build)"
     echo "$tool"
 }
 
@@ -64,7 +85,7 @@ require_tools() {
 
 open_work_folder() {
     work="$(mktemp -d "${TMPDIR:-/tmp}/tambrix.XXXXXX")"
-    trap 'stop_program; ${extra_cleanup:-true}; stop_pulse_sink; stop_xvfb; rm -rf "$work"' EXIT
+    trap 'stop_program; ${extra_cleanup:-true}; stop_wine; stop_pulse_sink; stop_xvfb; rm -rf "$work"' EXIT
 }
 
 begin_e2e() {
@@ -140,3 +161,4 @@ source "$harness_dir/account.sh"
 source "$harness_dir/program.sh"
 source "$harness_dir/window.sh"
 source "$harness_dir/sound.sh"
+source "$harness_dir/wine.sh"

@@ -1,11 +1,13 @@
 # The program (part of harness.sh).
 #   new_program_folder N [with-sounds]  a fresh program folder, folder=$work/N, holding a copy of
-#                          the executable and, with "with-sounds", the build's Hangok/; handed to
-#                          the ordinary account when there is one
-#   launch_program         starts $folder/tambrix from / with its output in $folder/out.log (as
-#                          the ordinary account, when use_ordinary_account chose one), sets app_pid
-#                          and waits for its main window, whose id goes to window; fails when the
-#                          window does not come; then shows the focus (show_focus), by which
+#                          the executable (and the DLLs of the Windows build) and, with
+#                          "with-sounds", the build's Hangok/; handed to the ordinary account when
+#                          there is one
+#   launch_program         starts the program in $folder from / with its output in $folder/out.log
+#                          (as the ordinary account, when use_ordinary_account chose one), sets
+#                          app_pid and waits for its main window, whose id goes to window; fails
+#                          when the window does not come; then finds where the window's client
+#                          area lies (find_client_area) and shows the focus (show_focus), by which
 #                          start_run sees a run begin. Variables set before the call reach the
 #                          program.
 #   wait_for_end S         waits up to S seconds for the program to end: status is its exit status;
@@ -26,7 +28,7 @@ launch_error=""
 new_program_folder() {
     folder="$work/$1"
     mkdir -p "$folder"
-    cp "$binary" "$folder/tambrix"
+    cp "$binary" "${program_libraries[@]}" "$folder/"
     [ "${2:-}" != with-sounds ] || cp -r "$hangok" "$folder/Hangok"
     hand_to_user "$folder"
 }
@@ -41,13 +43,16 @@ launch_program() {
         echo "note: the display refused the program's connection; launching it once more" >&2
         launch_program_once || fail "$launch_error"
     fi
+    find_client_area
     show_focus
 }
 
 launch_program_once() {
     local started=$SECONDS
     program_log="$folder/out.log"
-    (cd / && exec "${as_user_prefix[@]}" "$folder/tambrix") >"$program_log" 2>&1 &
+    [ "$platform" != wine ] || wine_prefix_ready
+    (cd / && exec "${as_user_prefix[@]}" "${program_runner[@]}" "$folder/$(basename "$binary")") \
+        >"$program_log" 2>&1 &
     app_pid=$!
     window=""
     wait_until 30 main_window_shown_or_ended || {

@@ -1,5 +1,9 @@
 # The main window (part of harness.sh): the controls' places and the ways to work them, as a person
 # would with the mouse and the keyboard, and what the window shows. window is the main window's id.
+# Every place is in the client area's coordinates, as the layout gives them; the X window may hold
+# more than the client area (find_client_area says where the client area lies in it).
+#   find_client_area       sets client_left, client_top: the client area's origin in the X window
+#   in_window X Y          prints the X window's coordinates of the client point X, Y
 #   click_at X Y           a click at the client coordinates X, Y
 #   type_tempo DIGITS      types DIGITS into the tempo field in place of its text
 #   show_focus             makes Qt draw the keyboard focus from now on (launch_program does it)
@@ -37,9 +41,28 @@ readonly RUN_SIGN_AREA=238x30+174+150
 # The Test button, which has the focus when the window comes.
 readonly TEST_AREA=92x28+320+40
 focus_shown=no
+client_left=0
+client_top=0
+
+# Qt's X window is the client area itself; under Wine it is measured (wine.sh).
+find_client_area() {
+    client_left=0
+    client_top=0
+    [ "$platform" != wine ] || find_wine_client_area
+}
+
+in_window() {
+    echo "$((client_left + $1)) $((client_top + $2))"
+}
+
+# An area WxH+X+Y of the client area as an area of the X window.
+area_in_window() {
+    local size="${1%%+*}" place="${1#*+}"
+    echo "$size+$((client_left + ${place%%+*}))+$((client_top + ${place#*+}))"
+}
 
 click_at() {
-    xdotool mousemove --window "$window" "$1" "$2" click 1
+    xdotool mousemove --window "$window" $(in_window "$1" "$2") click 1
 }
 
 # TEXT is digits. The first click and Ctrl+A select the field's whole text, which the first digit
@@ -50,7 +73,7 @@ click_at() {
 # with other keys it reached the program as other keys.
 type_tempo() {
     local text="$1" i
-    local steps=(mousemove --window "$window" "$TEMPO_X" "$TEMPO_Y" click 1 key --clearmodifiers ctrl+a)
+    local steps=(mousemove --window "$window" $(in_window "$TEMPO_X" "$TEMPO_Y") click 1 key --clearmodifiers ctrl+a)
     for ((i = 0; i < ${#text}; i++)); do
         [ "$i" -eq 0 ] || steps+=(shift+Tab End)
         steps+=("${text:i:1}")
@@ -60,7 +83,7 @@ type_tempo() {
 
 # A fingerprint of the pixels of the area WxH+X+Y of the window.
 area_print() {
-    import -window "$window" -crop "$1" +repage ppm:- 2>/dev/null | md5sum
+    import -window "$window" -crop "$(area_in_window "$1")" +repage ppm:- 2>/dev/null | md5sum
 }
 
 area_changed_from() {
@@ -72,9 +95,14 @@ area_changed_from() {
 # it has the keyboard) move it to the tempo field and back, far from the controls a run changes;
 # Test then shows its focus, the sign that both keys were taken.
 show_focus() {
+    if [ "$platform" = wine ]; then
+        # Wine's controls draw the focus from the start.
+        focus_shown=yes
+        return
+    fi
     local before
     before=$(area_print "$TEST_AREA")
-    xdotool mousemove --window "$window" 100 250 key --clearmodifiers Tab key --clearmodifiers shift+Tab
+    xdotool mousemove --window "$window" $(in_window 100 250) key --clearmodifiers Tab key --clearmodifiers shift+Tab
     if wait_until 5 area_changed_from "$TEST_AREA" "$before"; then focus_shown=yes; else focus_shown=no; fi
 }
 
@@ -92,8 +120,14 @@ stop_run() {
     wait_for_readout 10 || fail "the readout shows no tempo after Stop"
 }
 
-# Reads the readout off the screen into shown; returns 1 while it shows none.
+# Reads the readout off the screen into shown; returns 1 while it shows none. Under Wine the
+# readout's own text is read from the control (its face there is not the one read_readout knows).
 read_shown_readout() {
+    if [ "$platform" = wine ]; then
+        shown=$(control_text_at "$READOUT_X" "$READOUT_Y")
+        [ -n "$shown" ]
+        return
+    fi
     import -window "$window" "$work/window.png" 2>/dev/null &&
         shown=$("$(harness_tool read_readout)" "$work/window.png" "$READOUT_X" "$READOUT_Y" 2>/dev/null)
 }

@@ -1,0 +1,173 @@
+// What a Windows program's window holds, read from outside as a test needs it: the main window's
+// frame and client area, each child control's class, place (client coordinates), state and text,
+// the list's entries, and the program's other top-level windows (its message boxes) with their
+// texts. Also sets or clears a file's read-only attribute, as Explorer's property sheet does.
+//
+//   harness_controls_report.exe window <title prefix>
+//   harness_controls_report.exe read-only <file> on|off
+//
+// Output, one item a line, texts in UTF-8 with line breaks written as \n:
+//   window <left> <top> <width> <height>       the outer frame, screen coordinates
+//   client <left> <top> <width> <height>       the client area's origin on the screen, its size
+//   control <class> <x> <y> <w> <h> <state> <text>   state: v visible, e enabled, f focused (- not)
+//   item <index> <selected 0|1> <text>          each entry of a list box, after its control line
+//   box <title>                                 another visible top-level window of the program
+//   boxtext <text>                              a text shown in that window
+// Exit code 1 when no visible window's title starts with the prefix, 2 on a usage error.
+#include <cstdio>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+namespace {
+
+std::string Utf8(const std::wstring& text) {
+    if (text.empty())
+        return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string out(size, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size, nullptr,
+                        nullptr);
+    std::string escaped;
+    for (const char c : out) {
+        if (c == '\n')
+            escaped += "\\n";
+        else if (c != '\r')
+            escaped += c;
+    }
+    return escaped;
+}
+
+// WM_GETTEXT is carried across processes by the system, so this reads another program's controls.
+std::wstring TextOf(HWND window) {
+    const LRESULT length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(std::size_t(length) + 1, L'\0');
+    const LRESULT got = SendMessageW(window, WM_GETTEXT, text.size(), LPARAM(text.data()));
+    text.resize(std::size_t(got));
+    return text;
+}
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, 256);
+    return name;
+}
+
+struct Search {
+    std::wstring prefix;
+    DWORD process = 0;
+    HWND main = nullptr;
+    std::vector<HWND> others;
+};
+
+BOOL CALLBACK FindMain(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<Search*>(data);
+    if (IsWindowVisible(window) && TextOf(window).rfind(search->prefix, 0) == 0) {
+        search->main = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK FindOthers(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<Search*>(data);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (window != search->main && process == search->process && IsWindowVisible(window))
+        search->others.push_back(window);
+    return TRUE;
+}
+
+BOOL CALLBACK CollectChild(HWND window, LPARAM data) {
+    reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> ChildrenOf(HWND parent) {
+    std::vector<HWND> children;
+    EnumChildWindows(parent, CollectChild, LPARAM(&children));
+    return children;
+}
+
+void ReportList(HWND list) {
+    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, i, 0);
+        std::wstring text(std::size_t(length > 0 ? length : 0) + 1, L'\0');
+        const LRESULT got = SendMessageW(list, LB_GETTEXT, i, LPARAM(text.data()));
+        text.resize(got > 0 ? std::size_t(got) : 0);
+        const bool selected = SendMessageW(list, LB_GETSEL, i, 0) > 0;
+        std::printf("item %d %d %s\n", int(i), selected ? 1 : 0, Utf8(text).c_str());
+    }
+}
+
+int ReportWindow(const std::wstring& prefix) {
+    Search search;
+    search.prefix = prefix;
+    EnumWindows(FindMain, LPARAM(&search));
+    if (!search.main)
+        return 1;
+    const DWORD thread = GetWindowThreadProcessId(search.main, &search.process);
+    // The focus of another program's thread is read through its GUI thread's state.
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    GetGUIThreadInfo(thread, &gui);
+
+    RECT frame{};
+    GetWindowRect(search.main, &frame);
+    RECT client{};
+    GetClientRect(search.main, &client);
+    POINT origin{0, 0};
+    ClientToScreen(search.main, &origin);
+    std::printf("window %ld %ld %ld %ld\n", frame.left, frame.top, frame.right - frame.left,
+                frame.bottom - frame.top);
+    std::printf("client %ld %ld %ld %ld\n", origin.x, origin.y, client.right, client.bottom);
+    for (HWND child : ChildrenOf(search.main)) {
+        RECT place{};
+        GetWindowRect(child, &place);
+        MapWindowPoints(nullptr, search.main, reinterpret_cast<POINT*>(&place), 2);
+        const std::string state = std::string(IsWindowVisible(child) ? "v" : "-") +
+                                  (IsWindowEnabled(child) ? "e" : "-") +
+                                  (gui.hwndFocus == child ? "f" : "-");
+        const std::wstring kind = ClassOf(child);
+        std::printf("control %s %ld %ld %ld %ld %s %s\n", Utf8(kind).c_str(), place.left, place.top,
+                    place.right - place.left, place.bottom - place.top, state.c_str(),
+                    Utf8(TextOf(child)).c_str());
+        if (_wcsicmp(kind.c_str(), L"ListBox") == 0)
+            ReportList(child);
+    }
+    EnumWindows(FindOthers, LPARAM(&search));
+    for (HWND box : search.others) {
+        std::printf("box %s\n", Utf8(TextOf(box)).c_str());
+        for (HWND child : ChildrenOf(box)) {
+            const std::wstring text = TextOf(child);
+            if (!text.empty())
+                std::printf("boxtext %s\n", Utf8(text).c_str());
+        }
+    }
+    return 0;
+}
+
+int SetReadOnly(const std::wstring& name, bool on) {
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return 1;
+    const DWORD wanted =
+        on ? (attributes | FILE_ATTRIBUTE_READONLY) : (attributes & ~FILE_ATTRIBUTE_READONLY);
+    return SetFileAttributesW(name.c_str(), wanted) ? 0 : 1;
+}
+
+} // namespace
+
+// The arguments come as UTF-16, so a title or a path outside the system's code page arrives whole.
+int wmain(int argc, wchar_t** argv) {
+    const std::wstring command = argc > 1 ? argv[1] : L"";
+    if (command == L"window" && argc == 3)
+        return ReportWindow(argv[2]);
+    if (command == L"read-only" && argc == 4)
+        return SetReadOnly(argv[2], std::wstring(argv[3]) == L"on");
+    std::fprintf(stderr, "usage: harness_controls_report.exe window <title prefix>\n"
+                         "       harness_controls_report.exe read-only <file> on|off\n");
+    return 2;
+}

@@ -1,0 +1,161 @@
+# Wine (part of harness.sh): the Windows build, tambrix.exe, under Wine on the harness's display and
+# sound server, driven by the same functions as the Linux program. use_build chooses it for a .exe.
+#   use_wine_build         the Windows build's settings: platform=wine, the DLLs that go into each
+#                          program folder, wine as the program's runner, the Linux build whose
+#                          helpers run beside it (TAMBRIX_LINUX_BUILD, else build/ beside the
+#                          Windows build's folder), Wine's environment (no debug output, no Mono or
+#                          Gecko installer); waits until no other script uses the build's prefix
+#   wine_prefix_ready      the Wine prefix exists: made once with wineboot -i and reused by every
+#                          case and script after, in the build (wineprefix-e2e), or, for the
+#                          ordinary account, in the work folder as that account (Wine runs only in
+#                          a prefix of the user's own)
+#   windows_tool NAME      prints the path of the helper harness_NAME.exe of the Windows build
+#   run_windows_tool NAME ARG...  runs that helper under Wine beside the program
+#   window_report          what the program's windows hold (harness/windows/controls_report.cpp):
+#                          the main window, its controls with their places, states and texts, the
+#                          list's entries, the other windows' texts
+#   find_wine_client_area  (find_client_area under Wine) where the client area lies in the X window
+#   control_text_at X Y    the text of the control whose top left corner is at client X, Y
+#   error_box_texts        the texts that the program's other windows (its message boxes) show
+#   set_read_only F on|off sets or clears the Windows read-only attribute of the file F
+#   program_path P         the path P as the program names it (under Wine its Windows form)
+#   program_pids           the processes that do the program's work, comma-separated: the program,
+#                          and under Wine the prefix's wineserver, which carries its messages and
+#                          waits
+#   platform_desc          "Wine <version>" or "Linux", for what the benchmarks print
+#   stop_wine              ends the prefix's wineserver and every program in it (on exit)
+#
+# The prefix is the e2e tests' own, not the one the unit tests run in: a script ends with
+# wineserver -k, which ends every program of its prefix, and a unit test may be running in the
+# other at that moment. Scripts that share one prefix take turns (a lock held while they run), as
+# one script's wineserver -k would end the other's program.
+
+wine_prefix=""
+wine_lock_fd=""
+
+use_wine_build() {
+    platform=wine
+    require_tools wine wineboot wineserver winepath
+    tool_build="$(realpath -m "${TAMBRIX_LINUX_BUILD:-$build/../build}")"
+    shopt -s nullglob
+    program_libraries=("$build"/*.dll)
+    shopt -u nullglob
+    program_runner=(wine)
+    program_audio_driver=wasapi
+    export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    exec {wine_lock_fd}>>"$build/wineprefix-e2e.lock"
+    flock -w 900 "$wine_lock_fd" || fail "another script kept the Wine prefix for 15 minutes"
+}
+
+# Where the prefix is for whoever runs the program; the same answer in a case and after it.
+wine_prefix_path() {
+    if [ -n "$ordinary_account" ]; then echo "$work/wineprefix"; else echo "$build/wineprefix-e2e"; fi
+}
+
+wine_prefix_ready() {
+    wine_prefix=$(wine_prefix_path)
+    export WINEPREFIX="$wine_prefix"
+    [ ! -f "$wine_prefix/system.reg" ] || return 0
+    local started=$SECONDS
+    # The user's folders of the prefix follow HOME: the work folder, for an account without one.
+    HOME="${ordinary_account:+$work}${ordinary_account:-$HOME}" as_user wineboot -i >"$work/wineboot.log" 2>&1 ||
+        fail "wineboot could not make the prefix $wine_prefix: $(tail -n 5 "$work/wineboot.log")"
+    as_user wineserver -w
+    echo "note: made the Wine prefix $wine_prefix in $((SECONDS - started)) s" >&2
+}
+
+windows_tool() {
+    local tool="$build/harness/harness_$1.exe"
+    [ -f "$tool" ] || fail "no helper at $tool (build the target harness_$1 of the Windows build)"
+    echo "$tool"
+}
+
+run_windows_tool() {
+    local tool
+    tool=$(windows_tool "$1")
+    shift
+    wine_prefix_ready
+    as_user wine "$tool" "$@"
+}
+
+# A Windows console program ends its lines with CR LF.
+window_report() {
+    run_windows_tool controls_report window "Tambrix " 2>/dev/null | tr -d '\r'
+}
+
+# The report gives the client area's origin on the screen; the X window's place is X's own.
+find_wine_client_area() {
+    local origin left top X Y WIDTH HEIGHT SCREEN WINDOW
+    origin=$(window_report | awk '$1 == "client" { print $2, $3 }')
+    [ -n "$origin" ] || fail "the report found no main window"
+    read -r left top <<<"$origin"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    client_left=$((left - X))
+    client_top=$((top - Y))
+}
+
+control_text_at() {
+    local line kind class x y rest
+    while IFS= read -r line; do
+        read -r kind class x y rest <<<"$line"
+        if [ "$kind" = control ] && [ "$x" = "$1" ] && [ "$y" = "$2" ]; then
+            # After the place's size and the state: the text, spaces and all.
+            cut -d' ' -f8- <<<"$line"
+            return 0
+        fi
+    done < <(window_report)
+    return 1
+}
+
+error_box_texts() {
+    window_report | sed -n 's/^boxtext //p'
+}
+
+set_read_only() {
+    wine_prefix_ready
+    run_windows_tool controls_report read-only "$(winepath -w "$1" 2>/dev/null)" "$2" ||
+        fail "could not set the read-only attribute of $1 $2"
+}
+
+program_path() {
+    if [ "$platform" = wine ]; then
+        wine_prefix_ready
+        as_user winepath -w "$1" 2>/dev/null
+    else
+        echo "$1"
+    fi
+}
+
+# Wine's server for a prefix works in a folder named server-<device>-<inode of the prefix> (in
+# hexadecimal), inside a temporary folder of the prefix's owner.
+program_pids() {
+    [ "$platform" = wine ] || { echo "$app_pid"; return; }
+    local prefix server owner proc
+    prefix=$(wine_prefix_path)
+    owner=$(stat -c %u "$prefix")
+    server=$(printf 'server-%x-%x' "0x$(stat -c %D "$prefix")" "$(stat -c %i "$prefix")")
+    for proc in /proc/[0-9]*; do
+        [[ "$(cat "$proc/comm" 2>/dev/null)" == wineserver* ]] && [ "$(stat -c %u "$proc")" = "$owner" ] &&
+            [ "$(basename "$(readlink "$proc/cwd" 2>/dev/null)")" = "$server" ] || continue
+        echo "$app_pid,${proc#/proc/}"
+        return
+    done
+    echo "$app_pid"
+}
+
+platform_desc() {
+    if [ "$platform" = wine ]; then
+        echo "Wine $(wine --version 2>/dev/null | sed 's/^wine-//'), not Windows"
+    else
+        echo "Linux"
+    fi
+}
+
+stop_wine() {
+    [ "$platform" = wine ] || return 0
+    local prefix
+    prefix=$(wine_prefix_path)
+    [ -d "$prefix" ] || return 0
+    WINEPREFIX="$prefix" as_user wineserver -k 2>/dev/null || true
+    WINEPREFIX="$prefix" as_user wineserver -w 2>/dev/null || true
+}
