@@ -20,8 +20,15 @@ private:
     bool active_ = false;
 };
 
-// The C locales the number conversions are tried under: the plain one and two whose decimal
-// separator is a comma. scripts/install-deps.sh generates them.
-inline constexpr const char* kNumberLocales[] = {"C", "hu_HU.UTF-8", "de_DE.UTF-8"};
+// A C locale whose decimal separator is a comma, and the C locales the number conversions are
+// tried under: the plain one and two with a comma. On Linux scripts/install-deps.sh generates
+// them; Windows names its C locales after the language and the code page.
+#ifdef _WIN32
+inline constexpr const char* kHungarianCLocale = "Hungarian_Hungary.1250";
+inline constexpr const char* kNumberLocales[] = {"C", kHungarianCLocale, "German_Germany.1252"};
+#else
+inline constexpr const char* kHungarianCLocale = "hu_HU.UTF-8";
+inline constexpr const char* kNumberLocales[] = {"C", kHungarianCLocale, "de_DE.UTF-8"};
+#endif
 
 } // namespace tambrix::test
