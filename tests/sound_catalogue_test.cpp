@@ -88,8 +88,9 @@ TEST(SoundList, EveryWavEntryUnfilteredInTheFolderSearchsOrder) {
     program.MakeHangok();
     // A name that is no valid text on this system is listed as it is, last (its bytes are not
     // ASCII).
-    for (const std::string name : {"b.wav", "UPPER.WAV", ".wav", "a.wav", test::UndecodableName(),
-                                   "Mixed.Wav", ".hidden.wav"})
+    for (const std::string& name :
+         std::vector<std::string>{"b.wav", "UPPER.WAV", ".wav", "a.wav", test::UndecodableName(),
+                                  "Mixed.Wav", ".hidden.wav"})
         ASSERT_TRUE(program.AddFile(name)) << name;
     fs::create_directory(program.Hangok() / "x.wav");
     const bool linked = test::MakeLink("a.wav", program.HangokPath() + "link.wav");
@@ -99,9 +100,8 @@ TEST(SoundList, EveryWavEntryUnfilteredInTheFolderSearchsOrder) {
     std::vector<std::string> expected = {".hidden.wav", ".wav", "a.wav", "b.wav"};
     if (linked)
         expected.push_back("link.wav");
-    for (const std::string name :
-         {"Mixed.Wav", "UPPER.WAV", "x.wav" /* a folder */, test::UndecodableName()})
-        expected.push_back(name);
+    expected.insert(expected.end(),
+                    {"Mixed.Wav", "UPPER.WAV", "x.wav" /* a folder */, test::UndecodableName()});
     MetronomeState state;
     state.ProgramDir = program.Dir();
     EXPECT_EQ(Built(state), Listed(expected));
