@@ -210,8 +210,9 @@ std::string FormatReadout(long double tempo, std::string_view separator) {
         throw EInvalidOp();
 
     // 18 significant digits, correctly rounded (a half to even): d.ddddddddddddddddde[+-]x.
-    // Only the digits are taken from it: where the standard library formats an extended long
-    // double through the printf family (mingw-w64's), the radix between them is the C locale's.
+    // std::to_chars is meant never to take the radix from the C locale, but where the library
+    // converts a long double through the printf family (mingw-w64's) the radix is the locale's:
+    // only the digits of the mantissa are taken, whatever stands between them.
     char buffer[64];
     const auto written =
         std::to_chars(buffer, buffer + sizeof buffer, tempo, std::chars_format::scientific, 17);

@@ -107,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(At120, StopDuringARun,
 // Qt sets the C locale from the environment at start-up; under a comma locale the readout's
 // digits must still come out whole, with only the separator taken from the user's settings.
 TEST_F(BeatLoopTest, ReadoutUsesTheLocalesSeparatorUnderACommaCLocale) {
-    const test::CLocale hungarian(test::kHungarianCLocale);
-    ASSERT_TRUE(hungarian.Active()) << test::kHungarianCLocale << " is not installed";
+    const test::CLocale hungarian("hu_HU.UTF-8");
+    ASSERT_TRUE(hungarian.Active()) << "hu_HU.UTF-8 is not installed (scripts/install-deps.sh)";
     separator = ",";
     StopAt(100 * kMs);
     Run();
