@@ -268,6 +268,54 @@ TEST_F(Win32WindowTest, AcceleratorsEnterAndEscapeClickAsTheLayoutSays) {
     EXPECT_TRUE(clicks.empty());
 }
 
+TEST_F(Win32WindowTest, EveryWayOfClosingAsksTheCloseQueryAndTheSessionsEndWaitsForARefusal) {
+    int queries = 0;
+    bool grant = false;
+    form->OnCloseQuery = [&](bool& canClose) {
+        ++queries;
+        canClose = grant;
+    };
+    // Log-off or shut-down asks first; a refused close asks the system to wait.
+    EXPECT_EQ(SendMessageW(form->Handle(), WM_QUERYENDSESSION, 0, 0), FALSE);
+    SendMessageW(form->Handle(), WM_CLOSE, 0, 0); // the close box, Alt+F4, the system menu
+    EXPECT_EQ(queries, 2);
+    EXPECT_FALSE(Application::Terminated());
+    EXPECT_TRUE(IsWindowVisible(form->Handle()));
+
+    grant = true;
+    EXPECT_EQ(SendMessageW(form->Handle(), WM_QUERYENDSESSION, 0, 0), TRUE);
+    EXPECT_FALSE(Application::Terminated()); // the end is not confirmed yet
+    SendMessageW(form->Handle(), WM_ENDSESSION, TRUE, 0);
+    EXPECT_TRUE(Application::Terminated());
+    Application::ClearTerminate();
+    SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(queries, 4);
+    EXPECT_TRUE(Application::Terminated());
+    EXPECT_TRUE(IsWindowVisible(form->Handle())); // the window stays until the program ends
+}
+
+TEST_F(Win32WindowTest, RegionalSettingsChangesReachTheWindowAndASmallWindowScrolls) {
+    int settingChanges = 0;
+    form->OnSettingChange = [&settingChanges] { ++settingChanges; };
+    SendMessageW(form->Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+    SendMessageW(form->Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"Environment"));
+    EXPECT_EQ(settingChanges, 1);
+
+    const auto bars = [this] {
+        return GetWindowLongW(form->Handle(), GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL);
+    };
+    EXPECT_EQ(bars(), 0);
+    form->SetBounds(193, 110, 250, 150);
+    EXPECT_EQ(bars(), WS_HSCROLL | WS_VSCROLL);
+    SendMessageW(form->Handle(), WM_VSCROLL, SB_BOTTOM, 0);
+    POINT origin{0, 0};
+    MapWindowPoints(form->Client()->Handle(), form->Handle(), &origin, 1);
+    EXPECT_LT(origin.y, 0); // the controls moved up together, none of them by itself
+    EXPECT_EQ(form->exitButton->Top(), 192);
+    form->SetBounds(193, 110, 444, 278);
+    EXPECT_EQ(bars(), 0);
+}
+
 TEST(Win32Focus, MovingTheFocusBeforeTheWindowIsShownFails) {
     if (!HaveDisplay())
         GTEST_SKIP() << "no display: run with DISPLAY set (Xvfb) under Wine";
