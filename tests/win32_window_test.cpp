@@ -171,11 +171,27 @@ TEST_F(Win32WindowTest, TypeAheadSelectsTheFirstEntryWithThePrefixAndClicksForEv
     Type(L'\b'); // the prefix emptied: the first entry
     EXPECT_EQ(form->soundList->ItemIndex(), 0);
     EXPECT_EQ(listClicks, 5);
+    // A click on an entry clicks, also on the one selected; below the last entry nothing.
+    const auto click = [this](int y) {
+        const LPARAM point = MAKELPARAM(10, y);
+        PostMessageW(form->soundList->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, point);
+        PostMessageW(form->soundList->Handle(), WM_LBUTTONUP, 0, point);
+        pump.ProcessMessages();
+    };
+    const int entryHeight =
+        static_cast<int>(SendMessageW(form->soundList->Handle(), LB_GETITEMHEIGHT, 0, 0));
+    click(entryHeight + entryHeight / 2);
+    click(entryHeight + entryHeight / 2);
+    EXPECT_EQ(form->soundList->ItemIndex(), 1);
+    EXPECT_EQ(listClicks, 7);
+    click(170); // the list's empty space
+    EXPECT_EQ(listClicks, 7);
+    EXPECT_EQ(form->soundList->ItemIndex(), 1);
     Sleep(TListBox::kTypeAheadPauseMs + 50); // a pause starts a new prefix
     Type(L'c');
     EXPECT_EQ(form->soundList->Items()[form->soundList->ItemIndex()], "Cintanyer.wav");
     Type(L'c'); // "cc" finds nothing
-    EXPECT_EQ(listClicks, 6);
+    EXPECT_EQ(listClicks, 8);
 }
 
 TEST_F(Win32WindowTest, SpinnerStepsByTenWithinItsRangeFromTheFieldsNumber) {
@@ -260,6 +276,12 @@ TEST_F(Win32WindowTest, AcceleratorsEnterAndEscapeClickAsTheLayoutSays) {
             expected[c.clicked] = 1;
         EXPECT_EQ(clicks, expected) << c.focus->Name() << " key " << c.key;
     }
+    // Space presses the focused button and clicks it as it comes up.
+    clicks.clear();
+    form->stopButton->SetFocus();
+    KeyDown(VK_SPACE);
+    Post(WM_KEYUP, VK_SPACE, 0xC0000001);
+    EXPECT_EQ(clicks, (std::map<std::string, int>{{"stopButton", 1}}));
     // A letter alone in the tempo field is typed, not an accelerator.
     clicks.clear();
     form->tempoField->SetFocus();
