@@ -29,8 +29,16 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   DISPLAY="" wineboot -i
 fi
 # One Wine server for the whole stage: started afresh for each test, it would cost seconds each.
+# The window's test on the Win32 controls needs a display: a virtual one when there is none.
 wineserver -p
-ctest --preset windows
+(
+  if [ -z "${DISPLAY:-}" ]; then
+    source harness/harness.sh
+    start_xvfb
+    trap stop_xvfb EXIT
+  fi
+  ctest --preset windows
+)
 wineserver -k 2>/dev/null || true
 unset WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 
