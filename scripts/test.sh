@@ -19,13 +19,21 @@ ctest --preset tsan
 
 # The Windows build, cross-built with mingw-w64 (SDL2 from Debian's source, built once): its tests
 # that need no window run as .exe files under Wine, in a Wine prefix of the build's own
-# (build-windows/wineprefix, made on the first run). The run's Wine session ends with it; should
-# the script stop before, the trap ends it.
+# (build-windows/wineprefix, made on the first run). The window's test on the Win32 controls needs
+# a display: a virtual one when there is none. The run's Wine session ends with it; should the
+# script stop before, the trap ends it.
 bash scripts/windows-sdl2.sh
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 trap 'WINEPREFIX="$PWD/build-windows/wineprefix" wineserver -k 2>/dev/null || true' EXIT
-ctest --preset windows
+(
+  if [ -z "${DISPLAY:-}" ]; then
+    source harness/harness.sh
+    start_xvfb
+    trap stop_xvfb EXIT
+  fi
+  ctest --preset windows
+)
 
 # Every Linux test, last, so that the closing summary speaks for the whole Linux suite.
 ctest --preset ci "$@"
