@@ -72,6 +72,9 @@ std::unique_ptr<OpenedDevice> SdlAudioSubsystem::OpenDefault(Clock& clock,
                                                              const OutputRequest& request) {
     if (!started_)
         return nullptr;
+    // The scheduler's calls are made ready here, before the device's thread runs: on Windows
+    // that loads MMCSS's library, which the callback's one raise must not wait for.
+    (void)SystemScheduler();
     auto output = std::make_unique<OpenedDevice>();
     output->clock = &clock;
     SDL_AudioSpec want{};

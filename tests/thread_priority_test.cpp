@@ -12,8 +12,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 
 namespace tambrix {
 namespace {
@@ -277,6 +279,33 @@ TEST(PollStretchPriority, NoRunKeepsTheThreadAtRealTimeWithoutBlocking) {
         else
             EXPECT_EQ(scheduler.realTimeRequests, 0);
     }
+}
+
+// This system's own calls, on threads of their own: what a raise reports is what the thread then
+// has, and taking it back leaves the thread exactly as it was, whatever the system allows.
+TEST(SystemScheduler, WhatIsRaisedIsReportedAndTakenBackWhole) {
+    std::thread([] {
+        SchedulerCalls& calls = SystemScheduler();
+        const ThreadPriority before = calls.Current();
+        PollStretchPriority poll(calls);
+        EXPECT_EQ(calls.Current(), before); // the trial raise is taken back at once
+        if (poll.Raise(1.0L, 0.001L)) {
+            EXPECT_EQ(calls.Current(), poll.ForThePoll());
+            EXPECT_EQ(poll.ForThePoll().kind, ThreadPriority::Kind::RealTime);
+        }
+        poll.Lower();
+        EXPECT_EQ(calls.Current(), before);
+    }).join();
+    std::thread([] {
+        SchedulerCalls& calls = SystemScheduler();
+        const ThreadPriority got = RaiseAudioThread(calls);
+        EXPECT_EQ(calls.Current(), got);
+        std::printf("(an audio thread here gets %s)\n", got.Describe().c_str());
+        if (got.kind == ThreadPriority::Kind::RealTime) {
+            EXPECT_TRUE(calls.SetNormal());
+            EXPECT_NE(calls.Current().kind, ThreadPriority::Kind::RealTime);
+        }
+    }).join();
 }
 
 } // namespace

@@ -8,7 +8,6 @@ namespace tambrix {
 namespace {
 
 const std::function<void()>* activityListener = nullptr;
-const std::function<bool()>* sessionEndHandler = nullptr;
 
 bool IsUserInput(UINT message) {
     switch (message) {
@@ -59,14 +58,6 @@ void NoteUserActivity() {
 
 void SetUserActivityListener(const std::function<void()>* listener) {
     activityListener = listener;
-}
-
-const std::function<bool()>* SessionEndHandler() {
-    return sessionEndHandler;
-}
-
-void SetSessionEndHandler(const std::function<bool()>* handler) {
-    sessionEndHandler = handler;
 }
 
 } // namespace tambrix

@@ -18,9 +18,4 @@ void NoteUserActivity();
 // Who hears of it (UserActivity); null: nobody.
 void SetUserActivityListener(const std::function<void()>* listener);
 
-// The handler of the session's end (SessionEndRequest), or null: the window's close query then
-// answers by itself.
-const std::function<bool()>* SessionEndHandler();
-void SetSessionEndHandler(const std::function<bool()>* handler);
-
 } // namespace tambrix

@@ -1,24 +1,16 @@
 #include "platform/controls/SessionEndRequest.h"
 
-#include "platform/controls/windows/MessageLoop.h"
-
-#include <utility>
-
 namespace tambrix {
 
-// Log-off and shut-down ask every top-level window with WM_QUERYENDSESSION; the form answers
-// with what `close` returns (see TForm).
-struct SessionEndRequest::Impl {
-    std::function<bool()> close;
-};
+// The form answers the session's end itself: WM_QUERYENDSESSION runs its close query (the
+// settings are written) and answers with the query's result, and only WM_ENDSESSION, once the
+// system confirms the end, asks the program to end (see TForm). Running `close` (the window's
+// Close) at the question would end the program there and then, also when another program then
+// refuses and the session goes on.
+struct SessionEndRequest::Impl {};
 
-SessionEndRequest::SessionEndRequest(std::function<bool()> close)
-    : impl_(std::make_unique<Impl>(Impl{std::move(close)})) {
-    SetSessionEndHandler(&impl_->close);
-}
+SessionEndRequest::SessionEndRequest(std::function<bool()>) {}
 
-SessionEndRequest::~SessionEndRequest() {
-    SetSessionEndHandler(nullptr);
-}
+SessionEndRequest::~SessionEndRequest() = default;
 
 } // namespace tambrix

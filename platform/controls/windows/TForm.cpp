@@ -402,13 +402,10 @@ std::intptr_t TForm::WindowProc(unsigned message, std::uintptr_t wParam, std::in
         // window stays on the screen until then.
         Close();
         return 0;
-    case WM_QUERYENDSESSION: {
+    case WM_QUERYENDSESSION:
         // Log-off or shut-down asks first: the close query runs (Wav.dat is written), and a
         // failed one asks the system to wait.
-        const std::function<bool()>* sessionEnd = SessionEndHandler();
-        const bool mayEnd = sessionEnd && *sessionEnd ? (*sessionEnd)() : CloseQuery();
-        return mayEnd ? TRUE : FALSE;
-    }
+        return CloseQuery() ? TRUE : FALSE;
     case WM_ENDSESSION:
         // The system confirms the end: the program ends as after a granted close.
         if (wParam)
