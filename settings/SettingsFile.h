@@ -40,8 +40,9 @@ void ReadSettingsFile(SettingsView& view, MetronomeState& state);
 // FormatTempo(Tempo), CR LF. The new content goes to a
 // fresh file in the same folder, is flushed to disk and then renamed over Wav.dat, so a failure
 // at any point leaves the previous Wav.dat exactly as it was (and no temporary file behind). A
-// Wav.dat that nobody may write (no write permission bit set) is never replaced, whoever runs
-// the program. A failure throws EInOutError.
+// Wav.dat that nobody may write (no write permission bit set; on Windows the read-only
+// attribute) is never replaced, whoever runs the program. A failure throws EInOutError
+// (SettingsFileAccess.h holds the file access of each system).
 void WriteSettingsFile(const std::string& name, const MetronomeState& state);
 
 } // namespace tambrix
