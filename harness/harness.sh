@@ -70,9 +70,15 @@ harness_tool() {
     built_tool "harness/harness_$1"
 }
 
+# Called as $(built_tool ...), where fail's words would be taken for the path: they go to the
+# terminal as well.
 built_tool() {
     local tool="$tool_build/$1"
-    [ -x "$tool" ] || fail "no helper at $tool (build the target $(basename "$1") of the Linux build)"
+    if [ ! -x "$tool" ]; then
+        local why="no helper at $tool (build the target $(basename "$1") of the Linux build)"
+        echo "FAIL: $why" >&2
+        fail "$why"
+    fi
     echo "$tool"
 }
 
