@@ -40,7 +40,7 @@
 #   stop_pulse_sink, program_streams, count_onsets, wait_for_onsets
 # The account (account.sh): use_ordinary_account, as_user, hand_to_user, run_user_desc
 # Wine (wine.sh): use_wine_build, windows_tool, window_report, control_text_at, error_box_texts,
-#   set_read_only, program_path, program_pids, platform_desc, stop_wine
+#   set_read_only, program_path, end_session, program_pids, platform_desc, stop_wine
 
 harness_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 binary=""

@@ -19,6 +19,9 @@
 #   error_box_texts        the texts that the program's other windows (its message boxes) show
 #   set_read_only F on|off sets or clears the Windows read-only attribute of the file F
 #   program_path P         the path P as the program names it (under Wine its Windows form)
+#   end_session            a log-off as Windows makes it: every program of the prefix is asked
+#                          whether the session may end (WM_QUERYENDSESSION) and told that it ends
+#                          (WM_ENDSESSION); wineboot's status, 1 when a program refused
 #   program_pids           the processes that do the program's work, comma-separated: the program,
 #                          and under Wine the prefix's wineserver, which carries its messages and
 #                          waits
@@ -124,6 +127,10 @@ program_path() {
     else
         echo "$1"
     fi
+}
+
+end_session() {
+    as_user wineboot --end-session >/dev/null 2>&1
 }
 
 # Wine's server for a prefix works in a folder named server-<device>-<inode of the prefix> (in
