@@ -115,8 +115,7 @@ error_box_texts() {
 }
 
 set_read_only() {
-    wine_prefix_ready
-    run_windows_tool controls_report read-only "$(winepath -w "$1" 2>/dev/null)" "$2" ||
+    run_windows_tool controls_report read-only "$(program_path "$1")" "$2" ||
         fail "could not set the read-only attribute of $1 $2"
 }
 
@@ -130,6 +129,7 @@ program_path() {
 }
 
 end_session() {
+    wine_prefix_ready
     as_user wineboot --end-session >/dev/null 2>&1
 }
 

@@ -5,9 +5,8 @@
 # metronome and the readout after it, Alt+K, the close box, Alt+F4 and a log-off writing Wav.dat
 # byte for byte, a Test beat heard through a PulseAudio null sink, a close and a log-off that
 # cannot write a read-only Wav.dat (the error box, the window stays, a later close saves), and the
-# sound list in name order. The controls' places,
-# states and texts are read by the Windows helper harness_controls_report.exe; the beats are
-# counted by the Linux build's harness_recording_onsets.
+# sound list in name order. The controls' places, states and texts are read by the Windows helper
+# harness_controls_report.exe; the beats are counted by the Linux build's harness_recording_onsets.
 #
 # Usage: program_e2e.sh <tambrix.exe of the Windows build>
 # The Linux build's helpers come from build/ beside the Windows build, or TAMBRIX_LINUX_BUILD.
@@ -18,8 +17,8 @@ source "$(dirname "$0")/../../../harness/harness.sh"
 begin_e2e "$1" cmp od import convert pactl parec pulseaudio
 harness_tool recording_onsets >/dev/null
 start_pulse_sink "$work" || fail "no PulseAudio server"
-# SDL chooses its Windows output, which Wine's PulseAudio driver takes to the null sink.
-unset SDL_AUDIODRIVER
+# SDL's Windows output, which Wine's PulseAudio driver takes to the null sink.
+export SDL_AUDIODRIVER="$program_audio_driver"
 export XDG_RUNTIME_DIR="$work/run"
 
 # The layout, in client coordinates: class, left, top, width, height, text. A label's width follows
