@@ -2,8 +2,8 @@
 
 #include "platform/controls/windows/MessageLoop.h"
 #include "platform/controls/windows/TForm.h"
-#include "platform/controls/windows/WideText.h"
 #include "platform/controls/windows/Win32.h"
+#include "platform/core/windows/WideText.h"
 
 #include <exception>
 
@@ -81,8 +81,8 @@ void Application::Guard(const std::function<void()>& handler) noexcept {
 }
 
 void Application::ShowException(std::string_view message) {
-    const std::wstring text = Widen(ErrorText(message));
-    const std::wstring title = Widen(Title());
+    const std::wstring text = WideFromUtf8(ErrorText(message));
+    const std::wstring title = WideFromUtf8(Title());
     // The box belongs to the window that was active, which it disables while it shows and which
     // gets the keyboard back afterwards; with none (an error while the window is being made) it
     // holds every window of the program.
@@ -92,11 +92,11 @@ void Application::ShowException(std::string_view message) {
 }
 
 std::string Application::Title() {
-    return TitleFromPath(Narrow(ExecutablePath()));
+    return TitleFromPath(Utf8FromWide(ExecutablePath()));
 }
 
 std::string Application::TitleFromPath(std::string_view executablePath) {
-    std::wstring name = Widen(executablePath);
+    std::wstring name = WideFromUtf8(executablePath);
     const auto folderEnd = name.find_last_of(L"\\/");
     if (folderEnd != std::wstring::npos)
         name.erase(0, folderEnd + 1);
@@ -118,7 +118,7 @@ std::string Application::TitleFromPath(std::string_view executablePath) {
                       length, nullptr, nullptr, 0);
         name = name.substr(0, first) + lower;
     }
-    return Narrow(name);
+    return Utf8FromWide(name);
 }
 
 std::string Application::ErrorText(std::string_view message) {

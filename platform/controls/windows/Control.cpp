@@ -1,9 +1,9 @@
 #include "platform/controls/windows/Control.h"
 
 #include "platform/controls/windows/TForm.h"
-#include "platform/controls/windows/WideText.h"
 #include "platform/controls/windows/Win32.h"
 #include "platform/core/Errors.h"
+#include "platform/core/windows/WideText.h"
 
 #include <algorithm>
 #include <map>
@@ -52,7 +52,7 @@ HFONT ControlFont(int pixelHeight) {
 Control::Control(ControlParent* parent, const wchar_t* windowClass, unsigned long style,
                  unsigned long extendedStyle, const std::string& text)
     : parent_(parent) {
-    handle_ = CreateWindowExW(extendedStyle, windowClass, Widen(text).c_str(),
+    handle_ = CreateWindowExW(extendedStyle, windowClass, WideFromUtf8(text).c_str(),
                               WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent->Handle(), nullptr,
                               GetModuleHandleW(nullptr), nullptr);
     if (!handle_)

@@ -1,7 +1,7 @@
 #include "platform/controls/Locale.h"
 
-#include "platform/controls/windows/WideText.h"
 #include "platform/controls/windows/Win32.h"
+#include "platform/core/windows/WideText.h"
 
 namespace tambrix {
 namespace {
@@ -19,7 +19,7 @@ std::string ReadFromLocale() {
         return ".";
     // The first character, keeping a surrogate pair together.
     const std::size_t first = IS_HIGH_SURROGATE(point[0]) && length > 2 ? 2 : 1;
-    return Narrow(std::wstring_view(point, first));
+    return Utf8FromWide(std::wstring_view(point, first));
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 
 #include "platform/controls/Application.h"
 #include "platform/controls/windows/TForm.h"
-#include "platform/controls/windows/WideText.h"
 #include "platform/controls/windows/Win32.h"
+#include "platform/core/windows/WideText.h"
 
 namespace tambrix {
 
@@ -14,15 +14,15 @@ std::string TButton::Caption() const {
     std::wstring caption(static_cast<std::size_t>(GetWindowTextLengthW(Handle())) + 1, L'\0');
     caption.resize(static_cast<std::size_t>(
         GetWindowTextW(Handle(), caption.data(), static_cast<int>(caption.size()))));
-    return Narrow(caption);
+    return Utf8FromWide(caption);
 }
 
 void TButton::SetCaption(const std::string& caption) {
-    SetWindowTextW(Handle(), Widen(caption).c_str());
+    SetWindowTextW(Handle(), WideFromUtf8(caption).c_str());
 }
 
 wchar_t TButton::Accelerator() const {
-    const std::wstring caption = Widen(Caption());
+    const std::wstring caption = WideFromUtf8(Caption());
     for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
         if (caption[i] != L'&')
             continue;

@@ -3,14 +3,14 @@
 #include "platform/controls/Application.h"
 #include "platform/controls/windows/TForm.h"
 #include "platform/controls/windows/TUpDown.h"
-#include "platform/controls/windows/WideText.h"
 #include "platform/controls/windows/Win32.h"
+#include "platform/core/windows/WideText.h"
 
 namespace tambrix {
 
 TEdit::TEdit(ControlParent* parent, const std::string& text)
     : Control(parent, L"EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, text),
-      raw_(text), shown_(Widen(text)), last_(shown_) {
+      raw_(text), shown_(WideFromUtf8(text)), last_(shown_) {
     // No length limit: nothing written is cut.
     SendMessageW(Handle(), EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
 }
@@ -26,14 +26,14 @@ std::string TEdit::Text() const {
     const std::wstring current = ShownText();
     if (current == shown_)
         return raw_;
-    return Narrow(current);
+    return Utf8FromWide(current);
 }
 
 void TEdit::SetText(const std::string& newText) {
     if (Text() == newText)
         return;
     raw_ = newText;
-    shown_ = Widen(newText);
+    shown_ = WideFromUtf8(newText);
     writing_ = true;
     SetWindowTextW(Handle(), shown_.c_str());
     writing_ = false;

@@ -4,9 +4,9 @@
 #include "platform/controls/windows/MessageLoop.h"
 #include "platform/controls/windows/TButton.h"
 #include "platform/controls/windows/TUpDown.h"
-#include "platform/controls/windows/WideText.h"
 #include "platform/controls/windows/Win32.h"
 #include "platform/core/Errors.h"
+#include "platform/core/windows/WideText.h"
 
 #include <algorithm>
 
@@ -95,11 +95,11 @@ std::string TForm::Caption() const {
     std::wstring caption(static_cast<std::size_t>(GetWindowTextLengthW(handle_)) + 1, L'\0');
     caption.resize(static_cast<std::size_t>(
         GetWindowTextW(handle_, caption.data(), static_cast<int>(caption.size()))));
-    return Narrow(caption);
+    return Utf8FromWide(caption);
 }
 
 void TForm::SetCaption(const std::string& caption) {
-    SetWindowTextW(handle_, Widen(caption).c_str());
+    SetWindowTextW(handle_, WideFromUtf8(caption).c_str());
 }
 
 void TForm::SetBorderIcons(int icons) {

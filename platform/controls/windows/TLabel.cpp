@@ -1,7 +1,7 @@
 #include "platform/controls/windows/TLabel.h"
 
-#include "platform/controls/windows/WideText.h"
 #include "platform/controls/windows/Win32.h"
+#include "platform/core/windows/WideText.h"
 
 #include <algorithm>
 
@@ -17,7 +17,7 @@ void TLabel::SetCaption(const std::string& caption) {
     if (caption == caption_)
         return;
     caption_ = caption;
-    SetWindowTextW(Handle(), Widen(caption).c_str());
+    SetWindowTextW(Handle(), WideFromUtf8(caption).c_str());
     AutoSize();
 }
 
@@ -28,7 +28,7 @@ void TLabel::SetBounds(int left, int top, int width, int height) {
 }
 
 TLabel::Size TLabel::TextSize(const std::string& caption) const {
-    const std::wstring text = Widen(caption);
+    const std::wstring text = WideFromUtf8(caption);
     HDC dc = GetDC(Handle());
     const HGDIOBJ previous = SelectObject(dc, ControlFont(FontHeight()));
     SIZE extent{};

@@ -2,9 +2,9 @@
 
 #include "platform/controls/Application.h"
 #include "platform/controls/windows/TForm.h"
-#include "platform/controls/windows/WideText.h"
 #include "platform/controls/windows/Win32.h"
 #include "platform/core/Errors.h"
+#include "platform/core/windows/WideText.h"
 
 #include <climits>
 #include <new>
@@ -19,7 +19,7 @@ void TListBoxItems::Clear() {
 
 void TListBoxItems::Add(const std::string& text) {
     try {
-        std::wstring shown = Widen(text);
+        std::wstring shown = WideFromUtf8(text);
         box_.raw_.reserve(box_.raw_.size() + 1);
         box_.shown_.reserve(box_.shown_.size() + 1);
         const LRESULT index =
@@ -79,7 +79,7 @@ void TListBox::SetItemIndex(int index) {
 
 void TListBox::SetHint(const std::string& hint) {
     hint_ = hint;
-    const std::wstring text = Widen(hint);
+    const std::wstring text = WideFromUtf8(hint);
     if (!tooltip_) {
         if (hint.empty())
             return;
