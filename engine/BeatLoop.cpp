@@ -210,7 +210,9 @@ std::string FormatReadout(long double tempo, std::string_view separator) {
         throw EInvalidOp();
 
     // 18 significant digits, correctly rounded (a half to even): d.ddddddddddddddddde[+-]x.
-    // std::to_chars, unlike the printf family, never takes the radix from the C locale.
+    // std::to_chars is meant never to take the radix from the C locale, but where the library
+    // converts a long double through the printf family (mingw-w64's) the radix is the locale's:
+    // only the digits of the mantissa are taken, whatever stands between them.
     char buffer[64];
     const auto written =
         std::to_chars(buffer, buffer + sizeof buffer, tempo, std::chars_format::scientific, 17);
@@ -220,7 +222,7 @@ std::string FormatReadout(long double tempo, std::string_view separator) {
     const std::size_t ePos = text.find('e');
     std::string digits;
     for (std::size_t i = mantissaStart; i < ePos; ++i)
-        if (text[i] != '.')
+        if (text[i] >= '0' && text[i] <= '9')
             digits.push_back(text[i]);
     const long exponent = ExponentOf(text.substr(ePos + 1));
 

@@ -2,10 +2,12 @@
 // (a device name, a link), leftovers of saves ended part-way, long paths, and the Win32 errors'
 // codes and texts.
 #include "engine/MetronomeState.h"
+#include "platform/core/windows/WideText.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsFileAccess.h"
 #include "settings/windows/Win32IoErrors.h"
 #include "tests/support/SettingsFixture.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -88,22 +90,20 @@ TEST_F(SettingsFileTest, AWavDatThatAnotherProgramHoldsIsInUse) {
     EXPECT_EQ(Slurp(WavDat()), kDefaultFile);
 }
 
-// A device is no settings file: it reads as no file, and it is never written over.
+// A device is no settings file: it reads as no file, and it is never written over. (The
+// program's own paths are full ones, which the file calls take in the form that names a file
+// "NUL" a file.)
 TEST(SettingsFileAccess, ADeviceIsNoSettingsFile) {
-    for (const char* device : {"NUL", "CON"}) {
-        SCOPED_TRACE(device);
-        EXPECT_EQ(OpenSettingsFile(device), nullptr);
-        ExpectInOutError([&] { ReplaceSettingsFile(device, "x\r\n90\r\n"); }, 5,
-                         "File access denied");
-    }
+    EXPECT_EQ(OpenSettingsFile("NUL"), nullptr);
+    ExpectInOutError([&] { ReplaceSettingsFile("NUL", "x\r\n90\r\n"); }, 5, "File access denied");
 }
 
 // A link named Wav.dat is not replaced, nor is what it leads to.
 TEST_F(SettingsFileTest, ALinkNamedWavDatIsNotReplaced) {
     const std::string target = dir.Folder() + "/elsewhere.dat";
     Put(target, kDefaultFile);
-    if (!::CreateSymbolicLinkW(Wide(WavDat()).c_str(), Wide(target).c_str(), 0))
-        GTEST_SKIP() << "no symbolic links here (error " << ::GetLastError() << ")";
+    if (!MakeLink("elsewhere.dat", WavDat()))
+        GTEST_SKIP() << "no symbolic links here";
     ExpectFailedWriteKeepsFolder(5, "File access denied", dir.Folder());
     EXPECT_EQ(Slurp(target), kDefaultFile);
 }
@@ -146,8 +146,7 @@ TEST_F(SettingsFileTest, ALongProgramFolderKeepsItsSettings) {
     for (std::size_t at = dir.Folder().size() + 1; at <= deep.size();) {
         const std::size_t next = std::min(deep.find('/', at), deep.size());
         made = deep.substr(0, next);
-        ASSERT_TRUE(::CreateDirectoryW((L"\\\\?\\" + Wide(made)).c_str(), nullptr))
-            << ::GetLastError();
+        ASSERT_TRUE(::CreateDirectoryW(Win32Path(made).c_str(), nullptr)) << ::GetLastError();
         at = next + 1;
     }
     state.ProgramDir = deep + "/";

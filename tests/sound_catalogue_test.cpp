@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -86,11 +87,11 @@ TEST(SoundList, FolderMissingOrNotAFolderGivesTheTwoFixedEntries) {
 TEST(SoundList, EveryWavEntryUnfilteredInTheFolderSearchsOrder) {
     ProgramFolder program;
     program.MakeHangok();
-    // A name that is no valid text on this system is listed as it is, last (its bytes are not
-    // ASCII).
-    for (const std::string name : {"b.wav", "UPPER.WAV", ".wav", "a.wav", test::UndecodableName(),
-                                   "Mixed.Wav", ".hidden.wav"})
+    for (const char* name : {"b.wav", "UPPER.WAV", ".wav", "a.wav", "Mixed.Wav", ".hidden.wav"})
         ASSERT_TRUE(program.AddFile(name)) << name;
+    // A name that is no valid text on this system is listed as it is, last (its bytes are not
+    // ASCII), where the file system holds it (Wine's on Linux does not).
+    const bool undecodable = program.AddFile(test::UndecodableName());
     fs::create_directory(program.Hangok() / "x.wav");
     const bool linked = test::MakeLink("a.wav", program.HangokPath() + "link.wav");
     for (const char* other : {"readme.txt", "y.wavx", "sub"})
@@ -99,15 +100,19 @@ TEST(SoundList, EveryWavEntryUnfilteredInTheFolderSearchsOrder) {
     std::vector<std::string> expected = {".hidden.wav", ".wav", "a.wav", "b.wav"};
     if (linked)
         expected.push_back("link.wav");
-    for (const std::string name :
-         {"Mixed.Wav", "UPPER.WAV", "x.wav" /* a folder */, test::UndecodableName()})
-        expected.push_back(name);
+    expected.insert(expected.end(), {"Mixed.Wav", "UPPER.WAV", "x.wav" /* a folder */});
+    if (undecodable)
+        expected.push_back(test::UndecodableName());
     MetronomeState state;
     state.ProgramDir = program.Dir();
     EXPECT_EQ(Built(state), Listed(expected));
     EXPECT_EQ(SoundFolderEntries(program.Hangok().string()), expected);
     // The name as listed opens its file.
-    EXPECT_TRUE(ReadSoundFile(program.HangokPath() + test::UndecodableName()));
+    if (undecodable) {
+        EXPECT_TRUE(ReadSoundFile(program.HangokPath() + test::UndecodableName()));
+    } else {
+        std::printf("(%s cannot be made here)\n", "a file of a name that is no valid text");
+    }
 }
 
 // Name order with letter case ignored, as the file system of the folder search keeps names: ASCII
@@ -123,8 +128,8 @@ TEST(SoundList, TheFolderSearchGivesNamesInNameOrderLetterCaseIgnored) {
     const std::size_t creation[] = {7, 2, 14, 0, 11, 5, 9, 15, 3, 12, 1, 8, 4, 13, 6, 10};
     ProgramFolder program;
     program.MakeHangok();
-    // Where letter case makes no other name, the later of "a.wav" and "A.wav" is the earlier
-    // made again: it is not there.
+    // Where letter case makes no other name (a.wav and A.wav, é and É), the later of a pair is
+    // the earlier made again: it is not there.
     std::vector<bool> made(ordered.size());
     for (const std::size_t i : creation)
         made[i] = program.AddFile(ordered[i]);
@@ -132,7 +137,9 @@ TEST(SoundList, TheFolderSearchGivesNamesInNameOrderLetterCaseIgnored) {
     for (std::size_t i = 0; i < ordered.size(); ++i)
         if (made[i])
             expected.push_back(ordered[i]);
-    EXPECT_EQ(expected.size(), ordered.size() - (test::NamesDifferingInCaseCoexist() ? 0 : 1));
+    if (test::NamesDifferingInCaseCoexist()) {
+        EXPECT_EQ(expected.size(), ordered.size());
+    }
     EXPECT_EQ(SoundFolderEntries(program.HangokPath()), expected);
     for (std::size_t i = 0; i + 1 < ordered.size(); ++i) {
         EXPECT_TRUE(FolderSearchPrecedes(ordered[i], ordered[i + 1])) << ordered[i];

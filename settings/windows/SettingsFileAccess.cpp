@@ -15,7 +15,7 @@
 namespace tambrix {
 namespace {
 
-// What a name must not be to be read or replaced as a settings file.
+// What a leftover of a save must not be to be removed.
 constexpr DWORD kNotAFile =
     FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
 // The attributes that the new file takes over from the one it replaces.
@@ -127,34 +127,42 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& base) 
 // is no settings file, and the write is refused as for a file that may not be written; so is a
 // read-only file, and one that this user may not change.
 std::optional<DWORD> CheckReplaceable(const std::wstring& target) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!::GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &data)) {
-        if (::GetLastError() == ERROR_FILE_NOT_FOUND)
-            return std::nullopt;
-        ThrowLastWin32Error(FileStep::Create);
+    DWORD attributes = 0;
+    {
+        // The name's own entry (a link itself, not where it leads), opened for its attributes
+        // alone, which no other program's sharing can refuse.
+        const FileHandle entry(::CreateFileW(
+            target.c_str(), FILE_READ_ATTRIBUTES,
+            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+            FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (!entry.Valid()) {
+            if (::GetLastError() == ERROR_FILE_NOT_FOUND)
+                return std::nullopt;
+            ThrowLastWin32Error(FileStep::Create);
+        }
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!IsRegularFile(entry.Get()) || !::GetFileInformationByHandle(entry.Get(), &info) ||
+            (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+            ThrowInOutError(IoError::AccessDenied);
+        attributes = info.dwFileAttributes;
     }
-    if ((data.dwFileAttributes & (kNotAFile | FILE_ATTRIBUTE_READONLY)) != 0)
-        ThrowInOutError(IoError::AccessDenied);
     // Opened as the replacement will need it, also asking for its content to be written: a file
     // whose access list lets this user neither, or that another program holds in a way that
-    // excludes its replacement, stays as it is. The attributes may have come from a name that
-    // the system maps to a device: only a file on a disk passes.
+    // excludes its replacement, stays as it is.
     const FileHandle file(::CreateFileW(target.c_str(), FILE_WRITE_DATA | DELETE,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
                                         nullptr));
     if (!file.Valid())
         ThrowLastWin32Error(FileStep::Create);
-    if (!IsRegularFile(file.Get()))
-        ThrowInOutError(IoError::AccessDenied);
-    return data.dwFileAttributes;
+    return attributes;
 }
 
 } // namespace
 
 std::unique_ptr<SettingsFileReading> OpenSettingsFile(const std::string& path) {
     const std::wstring wide = Win32Path(path);
-    // Only a file counts; a folder of that name is no settings file.
+    // Only a regular file counts; a folder of that name is no settings file.
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return nullptr;
@@ -164,8 +172,10 @@ std::unique_ptr<SettingsFileReading> OpenSettingsFile(const std::string& path) {
     if (handle == INVALID_HANDLE_VALUE)
         ThrowLastWin32Error(FileStep::Open);
     auto file = std::make_unique<WindowsSettingsReading>(handle);
-    if (!IsRegularFile(file->Get())) // a device, or a folder since the test above
-        ThrowInOutError(IoError::AccessDenied);
+    // A name that the system maps to a device passes the test above: it is no settings file
+    // either, and nothing is read from it.
+    if (!IsRegularFile(file->Get()))
+        return nullptr;
     return file;
 }
 

@@ -7,7 +7,7 @@ namespace tambrix::test {
 CLocale::CLocale(const char* name) {
     if (const char* current = std::setlocale(LC_ALL, nullptr))
         previous_ = current;
-    active_ = std::setlocale(LC_ALL, name) != nullptr;
+    active_ = std::setlocale(LC_ALL, CRuntimeLocaleName(name).c_str()) != nullptr;
 }
 
 CLocale::~CLocale() {

@@ -26,7 +26,9 @@ bool MakeLink(const std::string& target, const std::string& path) {
     for (wchar_t& c : wideTarget)
         if (c == L'/')
             c = L'\\';
-    return ::CreateSymbolicLinkW(Win32Path(path).c_str(), wideTarget.c_str(), 0) != 0;
+    // Some systems report success without making the link: only one that is there counts.
+    return ::CreateSymbolicLinkW(Win32Path(path).c_str(), wideTarget.c_str(), 0) != 0 &&
+           ::GetFileAttributesW(Win32Path(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 std::string UndecodableName() {
