@@ -59,9 +59,10 @@ wine_prefix_ready() {
     wine_prefix=$(wine_prefix_path)
     export WINEPREFIX="$wine_prefix"
     [ ! -f "$wine_prefix/system.reg" ] || return 0
-    local started=$SECONDS
+    local started=$SECONDS home="$HOME"
     # The user's folders of the prefix follow HOME: the work folder, for an account without one.
-    HOME="${ordinary_account:+$work}${ordinary_account:-$HOME}" as_user wineboot -i >"$work/wineboot.log" 2>&1 ||
+    [ -z "$ordinary_account" ] || home="$work"
+    HOME="$home" as_user wineboot -i >"$work/wineboot.log" 2>&1 ||
         fail "wineboot could not make the prefix $wine_prefix: $(tail -n 5 "$work/wineboot.log")"
     as_user wineserver -w
     echo "note: made the Wine prefix $wine_prefix in $((SECONDS - started)) s" >&2
