@@ -134,21 +134,30 @@ end_session() {
     as_user wineboot --end-session >/dev/null 2>&1
 }
 
-# Wine's server for a prefix works in a folder named server-<device>-<inode of the prefix> (in
-# hexadecimal), inside a temporary folder of the prefix's owner.
 program_pids() {
-    [ "$platform" = wine ] || { echo "$app_pid"; return; }
+    local server
+    server=$([ "$platform" != wine ] || wine_server_pid)
+    echo "$app_pid${server:+,$server}"
+}
+
+# Wine's server for a prefix works in a folder named server-<device>-<inode of the prefix> (in
+# hexadecimal), inside a temporary folder of the prefix's owner. Prints its process id, if it runs.
+wine_server_pid() {
     local prefix server owner proc
     prefix=$(wine_prefix_path)
+    [ -d "$prefix" ] || return 0
     owner=$(stat -c %u "$prefix")
     server=$(printf 'server-%x-%x' "0x$(stat -c %D "$prefix")" "$(stat -c %i "$prefix")")
     for proc in /proc/[0-9]*; do
         [[ "$(cat "$proc/comm" 2>/dev/null)" == wineserver* ]] && [ "$(stat -c %u "$proc")" = "$owner" ] &&
             [ "$(basename "$(readlink "$proc/cwd" 2>/dev/null)")" = "$server" ] || continue
-        echo "$app_pid,${proc#/proc/}"
+        echo "${proc#/proc/}"
         return
     done
-    echo "$app_pid"
+}
+
+wine_server_gone() {
+    [ -z "$(wine_server_pid)" ]
 }
 
 platform_desc() {
@@ -165,5 +174,6 @@ stop_wine() {
     prefix=$(wine_prefix_path)
     [ -d "$prefix" ] || return 0
     WINEPREFIX="$prefix" as_user wineserver -k 2>/dev/null || true
-    WINEPREFIX="$prefix" as_user wineserver -w 2>/dev/null || true
+    # The server takes a moment to go once its programs have ended.
+    wait_until 10 wine_server_gone || echo "note: Wine's server for $prefix did not end" >&2
 }
