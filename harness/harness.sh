@@ -33,9 +33,9 @@
 # The display (display.sh): start_xvfb, start_xvfb_or_skip, stop_xvfb
 # The program (program.sh): new_program_folder, write_settings, launch_program, wait_for_end,
 #   expect_clean_end, stop_program, expect_file
-# The window (window.sh): the controls' places, click_at, type_tempo, show_focus, start_run,
-#   stop_run, wait_for_readout, error_boxes, wait_for_error_boxes, dismiss_error_box, the list's
-#   fixed names, RESTED_AFTER_SECONDS
+# The window (window.sh): the controls' places, find_client_area, in_window, click_at,
+#   type_tempo, show_focus, start_run, stop_run, wait_for_readout, error_boxes,
+#   wait_for_error_boxes, dismiss_error_box, the list's fixed names, RESTED_AFTER_SECONDS
 # The sound (sound.sh): start_pulse_sink, start_sink_recorder, stop_sink_recorder,
 #   stop_pulse_sink, program_streams, count_onsets, wait_for_onsets
 # The account (account.sh): use_ordinary_account, as_user, hand_to_user, run_user_desc
