@@ -84,7 +84,7 @@ echo "on $(platform_desc); as $(run_user_desc); load: $load; RealtimeKit: $([ "$
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $seconds s per run;" \
     "Start $([ "$after_rest" -eq 1 ] && echo "once the device rested" || echo "$wait_before_start s after the window shows")$([ "$late_stream" -eq 1 ] && echo "; late stream")"
 device_rested() { [ "$(program_streams)" -eq 0 ]; }
-declare -A readout log_from cpu
+declare -A readout log_from cpu cpu_with_server
 for tempo in "${tempi[@]}"; do
     run="$work/$tempo"
     mkdir -p "$run"
@@ -102,9 +102,7 @@ for tempo in "${tempi[@]}"; do
     fi
     log_from[$tempo]=$(stat -c %s "$pulse_log")
     start_run
-    read -r alone with_server < <(cpu_shares "$seconds" "$app_pid" "$(program_pids)")
-    cpu[$tempo]="$alone % of one core"
-    [ "$platform" != wine ] || cpu[$tempo]+=" ($with_server % with wineserver)"
+    read -r cpu[$tempo] cpu_with_server[$tempo] < <(cpu_shares "$seconds" "$app_pid" "$(program_pids)")
     stop_run
     readout[$tempo]="$shown"
     click_at "$EXIT_X" "$EXIT_Y"
@@ -127,7 +125,9 @@ if [ -n "${WINDOW_BEAT_KEEP:-}" ]; then
 fi
 
 for tempo in "${tempi[@]}"; do
-    echo "--- $(platform_desc): readout ${readout[$tempo]}; CPU during the run ${cpu[$tempo]}"
+    echo "--- readout ${readout[$tempo]}; CPU during the run ${cpu[$tempo]} % of one core"
+    [ "$platform" != wine ] ||
+        echo "    $(platform_desc): ${cpu_with_server[$tempo]} % of one core with wineserver"
     "$analyse" "$work/$tempo/recording.raw" "$work/$tempo/beats.log" --tempo "$tempo" \
         --rate "$RECORD_RATE" --pulse-log "$work/$tempo/pulse.log" --log-from "${log_from[$tempo]}" || true
 done

@@ -33,14 +33,14 @@
 # The display (display.sh): start_xvfb, start_xvfb_or_skip, stop_xvfb
 # The program (program.sh): new_program_folder, write_settings, launch_program, wait_for_end,
 #   expect_clean_end, stop_program, expect_file
-# The window (window.sh): the controls' places, click_at, type_tempo, show_focus, start_run,
-#   stop_run, wait_for_readout, error_boxes, wait_for_error_boxes, dismiss_error_box, the list's
-#   fixed names, RESTED_AFTER_SECONDS
+# The window (window.sh): the controls' places, find_client_area, in_window, click_at,
+#   type_tempo, show_focus, start_run, stop_run, wait_for_readout, error_boxes,
+#   wait_for_error_boxes, dismiss_error_box, the list's fixed names, RESTED_AFTER_SECONDS
 # The sound (sound.sh): start_pulse_sink, start_sink_recorder, stop_sink_recorder,
 #   stop_pulse_sink, program_streams, count_onsets, wait_for_onsets
 # The account (account.sh): use_ordinary_account, as_user, hand_to_user, run_user_desc
 # Wine (wine.sh): use_wine_build, windows_tool, window_report, control_text_at, error_box_texts,
-#   set_read_only, program_path, program_pids, platform_desc, stop_wine
+#   set_read_only, program_path, end_session, program_pids, platform_desc, stop_wine
 
 harness_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 binary=""
@@ -70,9 +70,15 @@ harness_tool() {
     built_tool "harness/harness_$1"
 }
 
+# Called as $(built_tool ...), where fail's words would be taken for the path: they go to the
+# terminal as well.
 built_tool() {
     local tool="$tool_build/$1"
-    [ -x "$tool" ] || fail "no helper at $tool (build the target $(basename "$1") of the Linux build)"
+    if [ ! -x "$tool" ]; then
+        local why="no helper at $tool (build the target $(basename "$1") of the Linux build)"
+        echo "FAIL: $why" >&2
+        fail "$why"
+    fi
     echo "$tool"
 }
 

@@ -19,6 +19,9 @@
 #   error_box_texts        the texts that the program's other windows (its message boxes) show
 #   set_read_only F on|off sets or clears the Windows read-only attribute of the file F
 #   program_path P         the path P as the program names it (under Wine its Windows form)
+#   end_session            a log-off as Windows makes it: every program of the prefix is asked
+#                          whether the session may end (WM_QUERYENDSESSION) and told that it ends
+#                          (WM_ENDSESSION); wineboot's status, 1 when a program refused
 #   program_pids           the processes that do the program's work, comma-separated: the program,
 #                          and under Wine the prefix's wineserver, which carries its messages and
 #                          waits
@@ -56,9 +59,10 @@ wine_prefix_ready() {
     wine_prefix=$(wine_prefix_path)
     export WINEPREFIX="$wine_prefix"
     [ ! -f "$wine_prefix/system.reg" ] || return 0
-    local started=$SECONDS
+    local started=$SECONDS home="$HOME"
     # The user's folders of the prefix follow HOME: the work folder, for an account without one.
-    HOME="${ordinary_account:+$work}${ordinary_account:-$HOME}" as_user wineboot -i >"$work/wineboot.log" 2>&1 ||
+    [ -z "$ordinary_account" ] || home="$work"
+    HOME="$home" as_user wineboot -i >"$work/wineboot.log" 2>&1 ||
         fail "wineboot could not make the prefix $wine_prefix: $(tail -n 5 "$work/wineboot.log")"
     as_user wineserver -w
     echo "note: made the Wine prefix $wine_prefix in $((SECONDS - started)) s" >&2
@@ -112,8 +116,7 @@ error_box_texts() {
 }
 
 set_read_only() {
-    wine_prefix_ready
-    run_windows_tool controls_report read-only "$(winepath -w "$1" 2>/dev/null)" "$2" ||
+    run_windows_tool controls_report read-only "$(program_path "$1")" "$2" ||
         fail "could not set the read-only attribute of $1 $2"
 }
 
@@ -126,21 +129,35 @@ program_path() {
     fi
 }
 
-# Wine's server for a prefix works in a folder named server-<device>-<inode of the prefix> (in
-# hexadecimal), inside a temporary folder of the prefix's owner.
+end_session() {
+    wine_prefix_ready
+    as_user wineboot --end-session >/dev/null 2>&1
+}
+
 program_pids() {
-    [ "$platform" = wine ] || { echo "$app_pid"; return; }
+    local server
+    server=$([ "$platform" != wine ] || wine_server_pid)
+    echo "$app_pid${server:+,$server}"
+}
+
+# Wine's server for a prefix works in a folder named server-<device>-<inode of the prefix> (in
+# hexadecimal), inside a temporary folder of the prefix's owner. Prints its process id, if it runs.
+wine_server_pid() {
     local prefix server owner proc
     prefix=$(wine_prefix_path)
+    [ -d "$prefix" ] || return 0
     owner=$(stat -c %u "$prefix")
     server=$(printf 'server-%x-%x' "0x$(stat -c %D "$prefix")" "$(stat -c %i "$prefix")")
     for proc in /proc/[0-9]*; do
         [[ "$(cat "$proc/comm" 2>/dev/null)" == wineserver* ]] && [ "$(stat -c %u "$proc")" = "$owner" ] &&
             [ "$(basename "$(readlink "$proc/cwd" 2>/dev/null)")" = "$server" ] || continue
-        echo "$app_pid,${proc#/proc/}"
+        echo "${proc#/proc/}"
         return
     done
-    echo "$app_pid"
+}
+
+wine_server_gone() {
+    [ -z "$(wine_server_pid)" ]
 }
 
 platform_desc() {
@@ -157,5 +174,6 @@ stop_wine() {
     prefix=$(wine_prefix_path)
     [ -d "$prefix" ] || return 0
     WINEPREFIX="$prefix" as_user wineserver -k 2>/dev/null || true
-    WINEPREFIX="$prefix" as_user wineserver -w 2>/dev/null || true
+    # The server takes a moment to go once its programs have ended.
+    wait_until 10 wine_server_gone || echo "note: Wine's server for $prefix did not end" >&2
 }

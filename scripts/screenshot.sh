@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Takes a screenshot of the running main window on a virtual display (Xvfb) and saves it as
-# docs/screenshot.png. Builds the program first unless an executable is given:
-#   bash scripts/screenshot.sh [path/to/tambrix]
+# docs/screenshot.png, or for the Windows build's tambrix.exe (under Wine, which shows the client
+# area alone: no window manager draws a frame) as docs/screenshot-wine.png. Builds the program
+# first unless an executable is given:
+#   bash scripts/screenshot.sh [path/to/tambrix or path/to/tambrix.exe]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
@@ -29,6 +31,8 @@ painted() {
     [ "$capture" = "$last_capture" ] || { last_capture="$capture"; return 1; }
 }
 wait_until 5 painted || fail "the window kept changing"
+shot=docs/screenshot.png
+[ "$platform" != wine ] || shot=docs/screenshot-wine.png
 mkdir -p docs
-import -window "$window" docs/screenshot.png
-echo "Saved docs/screenshot.png"
+import -window "$window" "$shot"
+echo "Saved $shot"

@@ -2,11 +2,11 @@
 # The Windows build, tambrix.exe, under Wine on Xvfb, driven with xdotool as a person would, each
 # case from a program folder of its own: the window and its twelve controls at the layout's
 # places (as the program reports them and as the screen shows them), Alt+S and Alt+L running the
-# metronome and the readout after it, Alt+K writing Wav.dat byte for byte, a Test beat heard
-# through a PulseAudio null sink, a close that cannot write a read-only Wav.dat (the error box,
-# the window stays, a later close saves), and the sound list in name order. The controls' places,
-# states and texts are read by the Windows helper harness_controls_report.exe; the beats are
-# counted by the Linux build's harness_recording_onsets.
+# metronome and the readout after it, Alt+K, the close box, Alt+F4 and a log-off writing Wav.dat
+# byte for byte, a Test beat heard through a PulseAudio null sink, a close and a log-off that
+# cannot write a read-only Wav.dat (the error box, the window stays, a later close saves), and the
+# sound list in name order. The controls' places, states and texts are read by the Windows helper
+# harness_controls_report.exe; the beats are counted by the Linux build's harness_recording_onsets.
 #
 # Usage: program_e2e.sh <tambrix.exe of the Windows build>
 # The Linux build's helpers come from build/ beside the Windows build, or TAMBRIX_LINUX_BUILD.
@@ -17,8 +17,8 @@ source "$(dirname "$0")/../../../harness/harness.sh"
 begin_e2e "$1" cmp od import convert pactl parec pulseaudio
 harness_tool recording_onsets >/dev/null
 start_pulse_sink "$work" || fail "no PulseAudio server"
-# SDL chooses its Windows output, which Wine's PulseAudio driver takes to the null sink.
-unset SDL_AUDIODRIVER
+# SDL's Windows output, which Wine's PulseAudio driver takes to the null sink.
+export SDL_AUDIODRIVER="$program_audio_driver"
 export XDG_RUNTIME_DIR="$work/run"
 
 # The layout, in client coordinates: class, left, top, width, height, text. A label's width follows
@@ -172,6 +172,26 @@ EOF
     echo "ok [$case_name]: Alt+K ended the program and wrote Wav.dat byte for byte, from no file and from a saved one"
 }
 
+# The other ways of closing, each from a file with LF line ends that it rewrites with CR LF: the
+# close box (a window manager's close request, which Wine gives the window as WM_CLOSE), Alt+F4,
+# and a log-off.
+case_ways_of_closing() {
+    local way
+    for way in close-box alt-f4 log-off; do
+        new_program_folder "$way" with-sounds
+        write_settings "${SPEAKER_NAME}\n200\n"
+        launch_program
+        case "$way" in
+        close-box) "$(harness_tool close_window)" "$window" || fail "the window takes no close request" ;;
+        alt-f4) xdotool mousemove --window "$window" $(in_window 100 250) key --clearmodifiers alt+F4 ;;
+        log-off) end_session || fail "the program refused the log-off" ;;
+        esac
+        expect_clean_end
+        expect_file "${SPEAKER_NAME}\r\n200\r\n"
+    done
+    echo "ok [$case_name]: the close box, Alt+F4 and a log-off each wrote Wav.dat and ended the program"
+}
+
 # The device opens alongside the window; one Test is one beat in the recording of the null sink.
 case_test_beat_heard() {
     start_sink_recorder "$work/test-beat.raw" || fail "the sink cannot be recorded"
@@ -190,7 +210,8 @@ case_test_beat_heard() {
 }
 
 # Wav.dat with the read-only attribute: Exit shows the error box with the file error's text, the
-# window stays and the file is as it was; once the attribute is cleared, the next Exit saves.
+# window stays and the file is as it was; a log-off is refused the same way; once the attribute is
+# cleared, the next Exit saves.
 case_read_only_error_box() {
     new_program_folder read-only with-sounds
     write_settings "${SPEAKER_NAME}\n200\n"
@@ -207,11 +228,19 @@ case_read_only_error_box() {
     xdotool search --onlyvisible --pid "$app_pid" --name '^Tambrix ' >/dev/null ||
         fail "the main window went away after the failed close"
     cmp -s "$folder/Wav.dat" <(printf "${SPEAKER_NAME}\n200\n") || fail "the failed close changed Wav.dat"
+    # A log-off meets the same refusal: the box again, the session's end refused, the window kept.
+    end_session &
+    local session=$!
+    wait_for_error_boxes 1 || fail "no error box at a log-off with a read-only Wav.dat"
+    dismiss_error_box "$(error_boxes)"
+    wait "$session" && fail "the program let the session end although Wav.dat could not be written"
+    xdotool search --onlyvisible --pid "$app_pid" --name '^Tambrix ' >/dev/null ||
+        fail "the main window went away after the refused log-off"
     set_read_only "$folder/Wav.dat" off
     click_at "$EXIT_X" "$EXIT_Y"
     expect_clean_end
     expect_file "${SPEAKER_NAME}\r\n200\r\n"
-    echo "ok [$case_name]: the error box said \"File access denied.\", the window stayed, the next Exit saved"
+    echo "ok [$case_name]: Exit and a log-off each showed the error box (\"File access denied.\") and kept the window; the next Exit saved"
 }
 
 # A sound folder whose names test the order: letters count without their case, so '_' comes after
@@ -234,5 +263,5 @@ case_sound_list_order() {
     echo "ok [$case_name]: the sound list in name order: $listed"
 }
 
-run_cases case_layout case_accelerators_and_readout case_alt_k_saves case_test_beat_heard \
-    case_read_only_error_box case_sound_list_order
+run_cases case_layout case_accelerators_and_readout case_alt_k_saves case_ways_of_closing \
+    case_test_beat_heard case_read_only_error_box case_sound_list_order
