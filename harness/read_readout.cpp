@@ -3,8 +3,8 @@
 // prints the first one that matches the screenshot pixel for pixel at the readout's place.
 // An empty readout is told at once, without trying every caption.
 // Usage: harness_read_readout <screenshot.png> <left> <top>. Exit code 1 when nothing matches.
-#include "platform/controls/TForm.h"
-#include "platform/controls/TLabel.h"
+#include "platform/controls/qt/Control.h"
+#include "platform/controls/qt/TLabel.h"
 
 #include <QApplication>
 #include <QImage>

@@ -6,14 +6,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
 
-binary="${1:-}"
-if [ -z "$binary" ]; then
+# Kept apart from the harness's own `binary`, which sourcing the harness clears.
+executable="${1:-}"
+if [ -z "$executable" ]; then
     bash scripts/build.sh default
-    binary="$root/build/tambrix"
+    executable="$root/build/tambrix"
 fi
 
 source "$root/harness/harness.sh"
-use_build "$binary"
+use_build "$executable"
 open_work_folder
 start_xvfb || fail "no virtual display could be started (Xvfb)"
 

@@ -3,6 +3,7 @@
 // level proves each control's own rule (e.g. the spinner's write when its window is made), with
 // no main window; the window's tests rely on these rules and prove how the window uses them.
 #include "platform/controls/Application.h"
+#include "platform/controls/RepeatingTimer.h"
 #include "platform/controls/SaveOnDisplayLoss.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TEdit.h"
@@ -14,14 +15,17 @@
 #include "tests/support/ErrorBoxes.h"
 #include "tests/support/TempProgramDir.h"
 
+#include <QApplication>
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -149,6 +153,20 @@ TEST_F(ControlsTest, TheWholeTextIsSelectedWhenTheFocusComesFromTheKeyboard) {
     button->setFocus();
     edit->SetFocus();
     EXPECT_EQ(edit->selectedText(), "20");
+}
+
+// A read-only field is drawn on the palette's Midlight and an editable one on its Base, also
+// after the field changed back, whatever colour the window around it has.
+TEST_F(ControlsTest, AFieldsBackgroundFollowsItsReadOnlyState) {
+    const QColor base = QApplication::palette().color(QPalette::Base);
+    const QColor midlight = QApplication::palette().color(QPalette::Midlight);
+    ASSERT_NE(base, midlight);
+    EXPECT_EQ(edit->palette().color(QPalette::Base), base);
+    for (const bool readOnly : {true, false, true}) {
+        edit->SetReadOnly(readOnly);
+        EXPECT_EQ(edit->palette().color(QPalette::Base), readOnly ? midlight : base);
+    }
+    EXPECT_EQ(list->palette().color(QPalette::Base), base);
 }
 
 // --- the list box ---------------------------------------------------------------------------
@@ -397,6 +415,42 @@ TEST_F(ControlsTest, EveryCloseAttemptRunsTheCloseQueryOnce) {
     EXPECT_EQ(queries, 2);
     EXPECT_TRUE(Application::Terminated());
     EXPECT_TRUE(form->isVisible()); // stays on the screen until the program ends
+}
+
+TEST_F(ControlsTest, AChangeOfTheRegionalSettingsRunsOnSettingChangeAndItsErrorIsReported) {
+    int changes = 0;
+    form->OnSettingChange = [&changes] { ++changes; };
+    QEvent localeChange(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(form.get(), &localeChange);
+    QEvent other(QEvent::FontChange);
+    QCoreApplication::sendEvent(form.get(), &other);
+    EXPECT_EQ(changes, 1);
+
+    test::ErrorBoxCloser closer;
+    form->OnSettingChange = [] { throw EListError("Unable to insert a line"); };
+    QCoreApplication::sendEvent(form.get(), &localeChange);
+    EXPECT_EQ(closer.Texts(), std::vector<std::string>{"Unable to insert a line."});
+}
+
+// --- the repeating timer --------------------------------------------------------------------
+
+// It ticks only while the window's events are serviced, keeps ticking after a tick that failed
+// (the failure is reported, never thrown into the event loop) and is silent once gone.
+TEST(RepeatingTimer, TicksWhileEventsAreServicedReportsAFailedTickAndStopsWhenGone) {
+    test::ErrorBoxCloser closer;
+    int ticks = 0;
+    {
+        const RepeatingTimer timer(std::chrono::milliseconds(10), [&ticks] {
+            if (++ticks == 2)
+                throw EInOutError(5, "File access denied");
+        });
+        EXPECT_EQ(ticks, 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 4; }, 2000));
+    }
+    EXPECT_EQ(closer.Texts(), std::vector<std::string>{"File access denied."});
+    const int atEnd = ticks;
+    QTest::qWait(50);
+    EXPECT_EQ(ticks, atEnd);
 }
 
 // --- the display going away ------------------------------------------------------------------

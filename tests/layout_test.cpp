@@ -3,6 +3,7 @@
 // spinner's first write is proved here only for its place in the showing order.
 #include "engine/MetronomeState.h"
 #include "platform/controls/Application.h"
+#include "platform/controls/qt/ProgramIcon.h"
 #include "platform/core/Errors.h"
 #include "tests/support/WindowFixture.h"
 #include "ui/MainWindow.h"

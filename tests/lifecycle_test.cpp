@@ -322,6 +322,18 @@ TEST_F(Lifecycle, StopOrTheSpinnerEndsARunAfterItsBeatAndTheReadoutShowsTheTempo
     }
 }
 
+// The readout's separator is read again from the user's locale when the regional settings change.
+TEST_F(Lifecycle, AChangeOfTheRegionalSettingsRereadsTheReadoutsSeparator) {
+    ReloadDecimalSeparator();
+    const std::string fromLocale = DecimalSeparator();
+    Start();
+    SetDecimalSeparator(fromLocale == "#" ? "@" : "#");
+    QEvent localeChange(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(form.get(), &localeChange);
+    EXPECT_EQ(DecimalSeparator(), fromLocale);
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
 // --- closing --------------------------------------------------------------------------------
 
 TEST_F(Lifecycle, EveryWayOfClosingWhileIdleWritesTheSettingsOnceAndEndsTheProgram) {

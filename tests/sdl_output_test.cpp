@@ -7,7 +7,7 @@
 #include "engine/MetronomeState.h"
 #include "engine/RunHooks.h"
 #include "engine/Tempo.h"
-#include "platform/controls/QtEventPump.h"
+#include "platform/controls/WindowEventPump.h"
 #include "platform/core/SteadyClock.h"
 #include "tests/support/AwaitCondition.h"
 #include "tests/support/TempProgramDir.h"
@@ -139,7 +139,7 @@ TEST(SdlOutput, StartWritesTheClickAtEveryBeatThroughTheDiskDriver) {
     ::setenv("TAMBRIX_BEAT_LOG", logFile.c_str(), 1);
 
     SteadyClock clock;
-    QtEventPump pump;
+    WindowEventPump pump;
     MetronomeState state;
     state.ClickImage = EmbeddedClickImage().data();
     InitialTempo(state);

@@ -7,11 +7,7 @@
 #include "platform/controls/Application.h"
 #include "platform/controls/Locale.h"
 #include "platform/core/ProgramDir.h"
-#include "resources/tambrix_icon.xpm"
 
-#include <QApplication>
-#include <QEvent>
-#include <QPixmap>
 #include <utility>
 
 namespace tambrix {
@@ -19,24 +15,6 @@ namespace tambrix {
 std::string MainWindowCaption() {
     return std::string("Tambrix  -  freeware  -   ") + kMakerAddress;
 }
-
-QIcon ProgramIcon() {
-    return QIcon(QPixmap(tambrix_icon_xpm));
-}
-
-namespace {
-
-template <typename Control> void Place(Control* control, int left, int top, int width, int height) {
-    control->setGeometry(left, top, width, height);
-}
-
-QPalette WithBase(QWidget* control, QPalette::ColorRole role) {
-    QPalette palette = control->palette();
-    palette.setColor(QPalette::Base, QApplication::palette().color(role));
-    return palette;
-}
-
-} // namespace
 
 MainWindow::MainWindow(const Seams& seams, BeatSound* sound, std::string programDir)
     : seams_(seams), sound_(sound), programDirOverride_(std::move(programDir)) {
@@ -48,10 +26,10 @@ MainWindow::MainWindow(const Seams& seams, BeatSound* sound, std::string program
 }
 
 void MainWindow::CreateControls() {
-    setObjectName(QStringLiteral("mainWindow"));
+    SetName("mainWindow");
     SetBounds(193, 110, 444, 278);
     SetCaption(MainWindowCaption());
-    QWidget* client = Client();
+    ControlParent* client = Client();
     const std::string listHint = "A program könyvárában található hangfájlok";
 
     // Made in the layout's order, which is also their stacking order.
@@ -68,26 +46,22 @@ void MainWindow::CreateControls() {
     tempoField = new TEdit(client, "20");
     tempoSpinner = new TUpDown(client);
 
-    const struct {
-        QWidget* control;
-        const char* name;
-        int fontHeight;
-    } fonts[] = {{readout, "readout", 13},
-                 {soundListHeading, "soundListHeading", 13},
-                 {soundNameHeading, "soundNameHeading", 13},
-                 {tempoHeading, "tempoHeading", 13},
-                 {startButton, "startButton", 13},
-                 {stopButton, "stopButton", 13},
-                 {exitButton, "exitButton", 13},
-                 {soundList, "soundList", 13},
-                 {soundNameField, "soundNameField", 16},
-                 {testButton, "testButton", 13},
-                 {tempoField, "tempoField", 19},
-                 {tempoSpinner, "tempoSpinner", 11}};
-    for (const auto& entry : fonts) {
-        entry.control->setObjectName(QString::fromLatin1(entry.name));
-        entry.control->setFont(ControlFont(entry.fontHeight));
-    }
+    const auto nameAndFont = [](auto* control, const char* name, int fontHeight) {
+        control->SetName(name);
+        control->SetFontHeight(fontHeight);
+    };
+    nameAndFont(readout, "readout", 13);
+    nameAndFont(soundListHeading, "soundListHeading", 13);
+    nameAndFont(soundNameHeading, "soundNameHeading", 13);
+    nameAndFont(tempoHeading, "tempoHeading", 13);
+    nameAndFont(startButton, "startButton", 13);
+    nameAndFont(stopButton, "stopButton", 13);
+    nameAndFont(exitButton, "exitButton", 13);
+    nameAndFont(soundList, "soundList", 13);
+    nameAndFont(soundNameField, "soundNameField", 16);
+    nameAndFont(testButton, "testButton", 13);
+    nameAndFont(tempoField, "tempoField", 19);
+    nameAndFont(tempoSpinner, "tempoSpinner", 11);
 
     // Labels take their width from their text.
     soundListHeading->SetBounds(26, 16, 108, 16);
@@ -95,30 +69,27 @@ void MainWindow::CreateControls() {
     tempoHeading->SetBounds(168, 86, 32, 16);
     readout->SetBounds(174, 150, 34, 16);
 
-    Place(soundList, 24, 40, 121, 185);
+    soundList->SetBounds(24, 40, 121, 185);
     soundList->Items().Add("PC hangszóró");
     soundList->SetHint(listHint);
-    soundList->setPalette(WithBase(soundList, QPalette::Base));
 
-    Place(soundNameField, 168, 40, 129, 28);
+    soundNameField->SetBounds(168, 40, 129, 28);
     soundNameField->SetReadOnly(true);
-    soundNameField->setFocusPolicy(Qt::ClickFocus); // no tab stop
-    soundNameField->setPalette(WithBase(soundNameField, QPalette::Midlight));
+    soundNameField->SetTabStop(false);
 
-    Place(testButton, 320, 40, 92, 28);
+    testButton->SetBounds(320, 40, 92, 28);
 
-    Place(tempoField, 168, 108, 49, 32);
-    tempoField->setPalette(WithBase(tempoField, QPalette::Base));
+    tempoField->SetBounds(168, 108, 49, 32);
 
-    Place(tempoSpinner, 217, 108, 24, 32);
+    tempoSpinner->SetBounds(217, 108, 24, 32);
     tempoSpinner->SetRange(20, 400);
     tempoSpinner->SetIncrement(10);
     tempoSpinner->SetPosition(20); // no field bound yet: nothing is written
     tempoSpinner->SetAssociate(tempoField);
 
-    Place(startButton, 320, 112, 92, 28);
-    Place(stopButton, 320, 152, 92, 28);
-    Place(exitButton, 320, 192, 92, 28);
+    startButton->SetBounds(320, 112, 92, 28);
+    stopButton->SetBounds(320, 152, 92, 28);
+    exitButton->SetBounds(320, 192, 92, 28);
 
     SetTabOrder({startButton, stopButton, exitButton, soundList, soundNameField, testButton,
                  tempoField, tempoSpinner});
@@ -135,6 +106,8 @@ void MainWindow::BindHandlers() {
     OnShow = [this] { Showing(); };
     OnCloseQuery = [this](bool& canClose) { CloseRequested(canClose); };
     tempoField->OnChange = [this] { TempoChanged(); };
+    // The readout follows the user's regional settings, read again whenever they change.
+    OnSettingChange = [] { ReloadDecimalSeparator(); };
 }
 
 // Start-up, before the window exists on the screen. A failure (a list entry refused, Wav.dat
@@ -260,13 +233,6 @@ void MainWindow::RestoreSelectionByName(const std::string& name) {
     const int index = soundList->Items().IndexOf(name);
     if (index >= 0)
         soundList->SetItemIndex(index);
-}
-
-// The readout follows the user's regional settings, read again whenever they change.
-void MainWindow::changeEvent(QEvent* event) {
-    TForm::changeEvent(event);
-    if (event->type() == QEvent::LocaleChange)
-        ReloadDecimalSeparator();
 }
 
 } // namespace tambrix

@@ -13,7 +13,6 @@
 #include "platform/core/Seams.h"
 #include "settings/SettingsFile.h"
 
-#include <QIcon>
 #include <cstdint>
 #include <string>
 
@@ -23,8 +22,6 @@ namespace tambrix {
 inline constexpr const char* kMakerAddress = "www.tambrix.example";
 // The window's title.
 std::string MainWindowCaption();
-// The program's icon, 32 x 32, compiled into the executable.
-QIcon ProgramIcon();
 
 // The main window. It owns the run-time state and hands it to the subsystems; its handlers are
 // thin and do the work that touches the controls (the focus, a nested click) themselves.
@@ -78,9 +75,6 @@ public:
     void SetSoundName(const std::string& name) override;
     void SetTempoText(const std::string& text) override;
     void RestoreSelectionByName(const std::string& name) override;
-
-protected:
-    void changeEvent(QEvent* event) override;
 
 private:
     void CreateControls();

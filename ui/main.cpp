@@ -1,19 +1,20 @@
 #include "audio/SoundService.h"
 #include "platform/controls/Application.h"
+#include "platform/controls/ApplicationInstance.h"
 #include "platform/controls/FontWarmUp.h"
 #include "platform/controls/Locale.h"
-#include "platform/controls/QtEventPump.h"
+#include "platform/controls/RepeatingTimer.h"
 #include "platform/controls/SaveOnDisplayLoss.h"
+#include "platform/controls/SessionEndRequest.h"
 #include "platform/controls/TerminationSignals.h"
 #include "platform/controls/UserActivity.h"
+#include "platform/controls/WindowEventPump.h"
 #include "platform/core/Seams.h"
 #include "platform/core/SteadyClock.h"
 #include "platform/core/priority/ThreadPriorities.h"
 #include "ui/MainWindow.h"
 
-#include <QApplication>
-#include <QSessionManager>
-#include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #ifdef __GLIBC__
@@ -38,12 +39,12 @@ int main(int argc, char** argv) {
     const auto sound = tambrix::SoundService::Open(clock);
     std::jthread fonts = tambrix::StartFontWarmUp();
 
-    QApplication app(argc, argv);
-    QApplication::setWindowIcon(tambrix::ProgramIcon());
+    // Every window of the program shows its icon.
+    tambrix::ApplicationInstance application(argc, argv);
 
     tambrix::ReloadDecimalSeparator();
 
-    tambrix::QtEventPump pump;
+    tambrix::WindowEventPump pump;
     // Made here, on the window's thread, whose polls it raises.
     tambrix::PollStretchPriority pollPriority(tambrix::SystemScheduler());
     sound->NotePollPriority(pollPriority.ForThePoll());
@@ -55,9 +56,8 @@ int main(int argc, char** argv) {
     // no work for before the first paint), unless a beat comes first, opens a device again that
     // went away or was missing, and lets an idle one rest. The timer runs on the window's event
     // loop, never inside a run's poll, and the keeper waits for nothing there.
-    QTimer deviceTick;
-    QObject::connect(&deviceTick, &QTimer::timeout, [&sound] { sound->Tick(); });
-    deviceTick.start(250);
+    const tambrix::RepeatingTimer deviceTick(std::chrono::milliseconds(250),
+                                             [&sound] { sound->Tick(); });
 
     tambrix::MainWindow window(seams, sound.get());
     // The user coming back wakes a resting device, so that its frame clock has learnt the stream
@@ -67,18 +67,14 @@ int main(int argc, char** argv) {
     tambrix::TerminationSignals termination([&window] { window.Close(); });
     // The session manager's quit request (log-off, shut-down) runs the same close query; a close
     // that fails (Wav.dat cannot be written) asks the session to wait.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest,
-                     [&window](QSessionManager& manager) {
-                         if (!window.Close())
-                             manager.cancel();
-                     });
+    const tambrix::SessionEndRequest sessionEnd([&window] { return window.Close(); });
     // The display going away ends the program from inside Qt, with no close request: the
     // settings are written first, as a close would write them.
     const tambrix::SaveOnDisplayLoss saveOnDisplayLoss([&window] { window.SaveSettings(); });
     const int code = tambrix::Application::Run(window);
     // The window goes at once; the beats already sounded (the last one of a run that the close
     // ended) still play out before the device closes.
-    window.hide();
+    window.Hide();
     sound->PlayOut();
     sound->NotePollStretch(wakeUps.Summary());
     // A sound server that does not answer (stopped, hung) holds a device's close up for as long

@@ -13,7 +13,7 @@ class TForm;
 // Every handler that the window system starts (a click, a key, a change of a field, the close
 // box, the window's creation and showing) is entered through Guard. An exception that leaves the
 // handler is reported in the error box and the program goes on with the state reached; no
-// exception ever crosses Qt's event dispatch.
+// exception ever crosses the window system's event dispatch.
 class Application {
 public:
     // Shows the main window (its showing sequence) and runs the message loop until a granted

@@ -1,29 +1,25 @@
 #pragma once
 
-#include <QObject>
 #include <functional>
-
-class QSocketNotifier;
+#include <memory>
 
 namespace tambrix {
 
-// Turns SIGTERM, SIGHUP and SIGINT (log-off, shut-down, a terminal's Ctrl+C) into a call on the
-// window's thread, delivered through the event loop like any other event: inside a run it is
-// handled in the next coarse wait, as a click on the close box would be.
-class TerminationSignals : public QObject {
-    Q_OBJECT
+// Turns a request from outside to end the program (on Linux SIGTERM, SIGHUP and SIGINT: log-off,
+// shut-down, a terminal's Ctrl+C) into a call of `onRequest` on the window's thread, delivered
+// through its message queue like any other event: inside a run it is handled in the next coarse
+// wait, as a click on the close box would be.
+class TerminationSignals {
 public:
-    explicit TerminationSignals(std::function<void()> onRequest, QObject* parent = nullptr);
-    ~TerminationSignals() override;
+    explicit TerminationSignals(std::function<void()> onRequest);
+    ~TerminationSignals();
 
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
 private:
-    void ReadPendingSignals();
-
-    std::function<void()> onRequest_;
-    QSocketNotifier* notifier_ = nullptr;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace tambrix

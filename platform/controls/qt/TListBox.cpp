@@ -1,13 +1,15 @@
-#include "platform/controls/TListBox.h"
+#include "platform/controls/qt/TListBox.h"
 
 #include "platform/controls/Application.h"
-#include "platform/controls/QtText.h"
-#include "platform/controls/TForm.h"
+#include "platform/controls/qt/QtText.h"
+#include "platform/controls/qt/TForm.h"
 #include "platform/core/Errors.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QToolTip>
 #include <climits>
 #include <new>
@@ -53,7 +55,7 @@ int TListBoxItems::IndexOf(const std::string& text) const {
     return -1;
 }
 
-TListBox::TListBox(QWidget* parent) : QListWidget(parent), items_(*this) {
+TListBox::TListBox(QWidget* parent) : QtControl(parent), items_(*this) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -65,6 +67,10 @@ TListBox::TListBox(QWidget* parent) : QListWidget(parent), items_(*this) {
     setTabKeyNavigation(false);
     setFocusPolicy(Qt::StrongFocus);
     setDragEnabled(false);
+    // The list's own background, set on the list itself so that no parent's palette changes it.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
+    setPalette(palette);
 
     hintDelay_.setSingleShot(true);
     hintDelay_.setInterval(kHintDelayMs);
@@ -89,10 +95,6 @@ void TListBox::SetItemIndex(int index) {
     }
     setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
     scrollToItem(item(index));
-}
-
-void TListBox::SetFocus() {
-    FocusControl(this);
 }
 
 void TListBox::SetHint(const std::string& hint) {

@@ -1,9 +1,9 @@
-#include "platform/controls/TForm.h"
+#include "platform/controls/qt/TForm.h"
 
 #include "platform/controls/Application.h"
-#include "platform/controls/QtText.h"
-#include "platform/controls/TButton.h"
-#include "platform/controls/TUpDown.h"
+#include "platform/controls/qt/QtText.h"
+#include "platform/controls/qt/TButton.h"
+#include "platform/controls/qt/TUpDown.h"
 #include "platform/core/Errors.h"
 
 #include <QApplication>
@@ -13,31 +13,6 @@
 #include <algorithm>
 
 namespace tambrix {
-
-QFont ControlFont(int pixelHeight) {
-    QFont font;
-    font.setFamilies({QStringLiteral("FreeSans"), QStringLiteral("Liberation Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelHeight);
-    font.setWeight(QFont::Normal);
-    font.setItalic(false);
-    return font;
-}
-
-void FocusControl(QWidget* control, Qt::FocusReason reason) {
-    QWidget* window = control->window();
-    auto* form = dynamic_cast<TForm*>(window);
-    const bool windowVisible = form ? form->CountsAsVisible() : window->isVisible();
-    if (!windowVisible || !control->isEnabled() || control->isHidden())
-        throw EInvalidOperation("Cannot focus a disabled or invisible window");
-    if (!window->isVisible()) {
-        // Being shown: Qt ignores the focus of a hidden widget, so it is applied once the
-        // window is on the screen.
-        form->SetPendingFocus(control);
-        return;
-    }
-    control->setFocus(reason);
-}
 
 TForm::TForm(QWidget* parent) : QScrollArea(parent), client_(new QWidget) {
     // The program ends only through a granted close, never because a window (an error box
@@ -94,7 +69,11 @@ void TForm::ApplyWindowFlags() {
     setWindowFlags(flags);
 }
 
-void TForm::SetTabOrder(std::vector<QWidget*> controls) {
+void TForm::SetName(const std::string& name) {
+    setObjectName(ToQString(name));
+}
+
+void TForm::SetTabOrder(std::vector<Control*> controls) {
     tabOrder_ = std::move(controls);
     for (std::size_t i = 1; i < tabOrder_.size(); ++i)
         QWidget::setTabOrder(tabOrder_[i - 1], tabOrder_[i]);
@@ -166,6 +145,8 @@ void TForm::closeEvent(QCloseEvent* event) {
 
 void TForm::changeEvent(QEvent* event) {
     QScrollArea::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange && OnSettingChange)
+        Application::Guard(OnSettingChange);
     if (event->type() == QEvent::WindowStateChange && !(borderIcons_ & biMaximize) &&
         (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
         // A window manager that maximises regardless of the hints is undone.

@@ -1,4 +1,4 @@
-#include "platform/controls/QtEventPump.h"
+#include "platform/controls/WindowEventPump.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -7,11 +7,11 @@
 
 namespace tambrix {
 
-void QtEventPump::ProcessMessages() {
+void WindowEventPump::ProcessMessages() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void QtEventPump::WaitForMessages(std::uint32_t milliseconds) {
+void WindowEventPump::WaitForMessages(std::uint32_t milliseconds) {
     // Qt blocks in its dispatcher until some event arrives; a timer of our own is the event that
     // ends the wait at the target. It belongs to this call alone, so a nested run's waits inside
     // the handlers serviced here each have theirs.

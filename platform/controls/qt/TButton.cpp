@@ -1,14 +1,14 @@
-#include "platform/controls/TButton.h"
+#include "platform/controls/qt/TButton.h"
 
 #include "platform/controls/Application.h"
-#include "platform/controls/QtText.h"
-#include "platform/controls/TForm.h"
+#include "platform/controls/qt/QtText.h"
+#include "platform/controls/qt/TForm.h"
 
 #include <QKeyEvent>
 
 namespace tambrix {
 
-TButton::TButton(QWidget* parent, const std::string& caption) : QPushButton(parent) {
+TButton::TButton(QWidget* parent, const std::string& caption) : QtControl(parent) {
     setAutoDefault(false);
     setDefault(false);
     setFocusPolicy(Qt::StrongFocus);
@@ -39,10 +39,6 @@ QChar TButton::Accelerator() const {
 void TButton::Click() {
     if (OnClick)
         OnClick();
-}
-
-void TButton::SetFocus() {
-    FocusControl(this);
 }
 
 void TButton::UserClick() {

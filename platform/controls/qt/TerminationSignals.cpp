@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,12 +26,28 @@ constexpr std::array<int, 3> kTerminationSignals{SIGTERM, SIGHUP, SIGINT};
 
 } // namespace
 
-TerminationSignals::TerminationSignals(std::function<void()> onRequest, QObject* parent)
-    : QObject(parent), onRequest_(std::move(onRequest)) {
+struct TerminationSignals::Impl {
+    std::function<void()> onRequest;
+    std::unique_ptr<QSocketNotifier> notifier;
+
+    void ReadPendingSignals() {
+        char buffer[64];
+        while (::read(signalPair[1], buffer, sizeof buffer) > 0) {
+        }
+        if (onRequest)
+            onRequest();
+    }
+};
+
+TerminationSignals::TerminationSignals(std::function<void()> onRequest)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->onRequest = std::move(onRequest);
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPair) != 0)
         return;
-    notifier_ = new QSocketNotifier(signalPair[1], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::ReadPendingSignals);
+    impl_->notifier = std::make_unique<QSocketNotifier>(signalPair[1], QSocketNotifier::Read);
+    Impl* impl = impl_.get();
+    QObject::connect(impl->notifier.get(), &QSocketNotifier::activated,
+                     [impl] { impl->ReadPendingSignals(); });
 
     struct sigaction action {};
     action.sa_handler = OnSignal;
@@ -43,20 +60,12 @@ TerminationSignals::TerminationSignals(std::function<void()> onRequest, QObject*
 TerminationSignals::~TerminationSignals() {
     for (const int signalNumber : kTerminationSignals)
         ::signal(signalNumber, SIG_DFL);
-    delete notifier_;
+    impl_->notifier.reset();
     for (int& fd : signalPair) {
         if (fd >= 0)
             ::close(fd);
         fd = -1;
     }
-}
-
-void TerminationSignals::ReadPendingSignals() {
-    char buffer[64];
-    while (::read(signalPair[1], buffer, sizeof buffer) > 0) {
-    }
-    if (onRequest_)
-        onRequest_();
 }
 
 } // namespace tambrix

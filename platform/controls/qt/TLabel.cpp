@@ -1,6 +1,6 @@
-#include "platform/controls/TLabel.h"
+#include "platform/controls/qt/TLabel.h"
 
-#include "platform/controls/QtText.h"
+#include "platform/controls/qt/QtText.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -8,7 +8,7 @@
 
 namespace tambrix {
 
-TLabel::TLabel(QWidget* parent, const std::string& caption) : QLabel(parent) {
+TLabel::TLabel(QWidget* parent, const std::string& caption) : QtControl(parent) {
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setAutoFillBackground(true);

@@ -1,7 +1,7 @@
 #include "platform/controls/Application.h"
 
-#include "platform/controls/QtText.h"
-#include "platform/controls/TForm.h"
+#include "platform/controls/qt/QtText.h"
+#include "platform/controls/qt/TForm.h"
 
 #include <QApplication>
 #include <QCoreApplication>

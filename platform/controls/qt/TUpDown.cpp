@@ -1,7 +1,7 @@
-#include "platform/controls/TUpDown.h"
+#include "platform/controls/qt/TUpDown.h"
 
 #include "platform/controls/Application.h"
-#include "platform/controls/TEdit.h"
+#include "platform/controls/qt/TEdit.h"
 
 #include <QKeyEvent>
 #include <QToolButton>
@@ -10,7 +10,7 @@
 namespace tambrix {
 
 TUpDown::TUpDown(QWidget* parent)
-    : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this)) {
+    : QtControl(parent), up_(new QToolButton(this)), down_(new QToolButton(this)) {
     setFocusPolicy(Qt::NoFocus);
     for (QToolButton* arrow : {up_, down_}) {
         arrow->setFocusPolicy(Qt::NoFocus);

@@ -1,18 +1,21 @@
-#include "platform/controls/TEdit.h"
+#include "platform/controls/qt/TEdit.h"
 
 #include "platform/controls/Application.h"
-#include "platform/controls/QtText.h"
-#include "platform/controls/TForm.h"
+#include "platform/controls/qt/QtText.h"
+#include "platform/controls/qt/TForm.h"
 
+#include <QApplication>
 #include <QFocusEvent>
+#include <QPalette>
 #include <limits>
 
 namespace tambrix {
 
-TEdit::TEdit(QWidget* parent, const std::string& text) : QLineEdit(parent) {
+TEdit::TEdit(QWidget* parent, const std::string& text) : QtControl(parent) {
     setFrame(true);
     setMaxLength(std::numeric_limits<int>::max()); // no length limit: nothing written is cut
     setFocusPolicy(Qt::StrongFocus);
+    SetReadOnly(false);
     // The field's own text (typing, undo, paste, cut) arrives here; program writes do not.
     connect(this, &QLineEdit::textChanged, this,
             [this](const QString& newText) { EditedByUser(newText); });
@@ -22,6 +25,15 @@ TEdit::TEdit(QWidget* parent, const std::string& text) : QLineEdit(parent) {
     setText(shown_);
     last_ = shown_;
     writing_ = false;
+}
+
+void TEdit::SetReadOnly(bool readOnly) {
+    setReadOnly(readOnly);
+    // The field's own background, set on the field itself so that no parent's palette changes it.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base,
+                     QApplication::palette().color(readOnly ? QPalette::Midlight : QPalette::Base));
+    setPalette(palette);
 }
 
 std::string TEdit::Text() const {
@@ -42,10 +54,6 @@ void TEdit::SetText(const std::string& newText) {
     last_ = shown_;
     if (OnChange)
         OnChange();
-}
-
-void TEdit::SetFocus() {
-    FocusControl(this);
 }
 
 void TEdit::EditedByUser(const QString& newText) {

@@ -1,0 +1,8 @@
+#pragma once
+
+// The platform's own definition: the controls derive from the window library's types.
+#ifdef _WIN32
+#include "platform/controls/windows/Control.h"
+#else
+#include "platform/controls/qt/Control.h"
+#endif

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/controls/qt/Control.h"
+
+#include <QLineEdit>
+#include <functional>
+#include <string>
+
+namespace tambrix {
+
+// A one-line edit field. OnChange runs once for every real change of its text, whatever makes
+// it (typing, cutting, pasting, a spinner's step, a write by the program); writing the text the
+// field already holds raises nothing. The text is UTF-8; bytes that are no valid UTF-8 are shown
+// with replacement characters but read back unchanged while the field still shows them.
+class TEdit : public QtControl<QLineEdit> {
+    Q_OBJECT
+
+public:
+    explicit TEdit(QWidget* parent, const std::string& text = {});
+
+    std::string Text() const;
+    // Replaces the text; when it differs, runs OnChange before returning. Exceptions of the
+    // handler reach the caller.
+    void SetText(const std::string& text);
+
+    bool ReadOnly() const { return isReadOnly(); }
+    // A read-only field is drawn on the palette's Midlight, an editable one on its Base.
+    void SetReadOnly(bool readOnly);
+
+    // A field that is no tab stop still takes the focus from a click.
+    void SetTabStop(bool tabStop) { setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus); }
+
+    std::function<void()> OnChange;
+
+protected:
+    // The whole text is selected when the focus comes from anything but a mouse click.
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    void EditedByUser(const QString& text);
+
+    std::string raw_; // the bytes last written by the program
+    QString shown_;   // what they look like in the field
+    QString last_;    // the text at the last change event
+    bool writing_ = false;
+};
+
+} // namespace tambrix

@@ -1,0 +1,10 @@
+#include "platform/controls/FontWarmUp.h"
+
+namespace tambrix {
+
+// The system's fonts are ready before the program starts: nothing to prepare.
+std::jthread StartFontWarmUp() {
+    return {};
+}
+
+} // namespace tambrix
