@@ -1,18 +1,26 @@
 // Runs the real beat loop on the real clock with a beat that does nothing but record its counter
 // reading, and prints how far the beats fall from the ideal period and what the readout shows.
 //
-//   bench_engine [seconds per tempo, default 20]
+//   bench_engine [seconds per tempo, default 20] [--as-the-program]
+//
+// By default the poll's last stretch is its floor and the thread keeps its priority: the loop
+// alone. With --as-the-program the poll is raised and its stretch learnt as the program does,
+// and what was learnt of the sleeps' lateness is printed: the figures of the clock's sleep on
+// this system.
 #include "bench/Statistics.h"
 #include "engine/BeatLoop.h"
 #include "engine/MetronomeState.h"
 #include "platform/core/EventPump.h"
 #include "platform/core/SteadyClock.h"
+#include "platform/core/WakeUpLateness.h"
+#include "platform/core/priority/ThreadPriorities.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,10 +63,16 @@ private:
     std::int64_t runCounts_;
 };
 
-void RunAt(int tempo, double seconds) {
+void RunAt(int tempo, double seconds, bool asTheProgram) {
     SteadyClock clock;
     NoEvents pump;
+    std::optional<PollStretchPriority> poll;
+    WakeUpLateness wakeUps;
     Seams seams{&clock, &pump};
+    if (asTheProgram) {
+        poll.emplace(SystemScheduler());
+        seams = Seams{&clock, &pump, &*poll, &wakeUps};
+    }
     MetronomeState state;
     const auto frequency = clock.CounterFrequency();
     RecordingWindow window(state, tempo, static_cast<std::int64_t>(seconds * frequency));
@@ -87,6 +101,9 @@ void RunAt(int tempo, double seconds) {
         "beats over 50 us: %d\n",
         spread.mean, spread.sd, spread.median, bench::Percentile(lateUs, 0.99),
         bench::Percentile(lateUs, 1.0), over50);
+    if (asTheProgram)
+        std::printf("  poll %s; %s\n", poll->ForThePoll().Describe().c_str(),
+                    wakeUps.Summary().c_str());
     std::printf("  readout '%s' against set tempo %d (exact measured %.6f)\n",
                 window.readout.c_str(), tempo,
                 static_cast<double>(MeasuredTempo(state.RunStart, state.RunEnd,
@@ -97,11 +114,12 @@ void RunAt(int tempo, double seconds) {
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 20.0;
-    if (!(seconds > 0)) {
-        std::fprintf(stderr, "usage: %s [seconds per tempo]\n", argv[0]);
+    const bool asTheProgram = argc > 2 && std::string(argv[2]) == "--as-the-program";
+    if (!(seconds > 0) || argc > 3 || (argc > 2 && !asTheProgram)) {
+        std::fprintf(stderr, "usage: %s [seconds per tempo] [--as-the-program]\n", argv[0]);
         return 2;
     }
     for (const int tempo : {120, 400})
-        RunAt(tempo, seconds);
+        RunAt(tempo, seconds, asTheProgram);
     return 0;
 }
