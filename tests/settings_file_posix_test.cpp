@@ -299,9 +299,10 @@ private:
 TEST_F(SettingsFileTest, TooManyOpenFiles) {
     Put(WavDat(), kDefaultFile);
     FakeView reader(state);
-    // The sanitizers' runtime checks an exception's type on first use and needs a descriptor
-    // for that: let it see the type once while descriptors are still free.
-    EXPECT_EQ(EInOutError(4, "").Code(), 4);
+    // The sanitizers' runtime checks a caught exception's type on first use and needs a
+    // descriptor for that: let it see the type once, through the same check, while descriptors
+    // are still free.
+    ExpectInOutError([] { throw EInOutError(4, "Too many open files"); }, 4, "Too many open files");
     {
         NoFreeDescriptors none;
         ExpectInOutError([&] { ReadSettingsFile(reader, state); }, 4, "Too many open files");
