@@ -5,7 +5,8 @@
 
 #include <QKeyEvent>
 #include <QToolButton>
-#include <algorithm>
+#include <optional>
+#include <string>
 
 namespace tambrix {
 
@@ -34,14 +35,8 @@ void TUpDown::SetAssociate(TEdit* buddy) {
         buddy_->installEventFilter(this);
 }
 
-void TUpDown::SetRange(int min, int max) {
-    min_ = min;
-    max_ = max;
-    position_ = std::clamp(position_, std::min(min_, max_), std::max(min_, max_));
-}
-
 void TUpDown::SetPosition(int position) {
-    position_ = std::clamp(position, std::min(min_, max_), std::max(min_, max_));
+    steps_.SetPosition(position);
     WritePosition();
 }
 
@@ -51,39 +46,14 @@ void TUpDown::CreateWnd() {
 
 void TUpDown::WritePosition() {
     if (buddy_)
-        buddy_->SetText(std::to_string(position_));
-}
-
-std::optional<long long> TUpDown::NumberInField() const {
-    if (!buddy_)
-        return std::nullopt;
-    const std::string text = buddy_->Text();
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
-    std::size_t digits = 0;
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
-        if (digits >= 12)
-            return std::nullopt;
-        value = value * 10 + (text[i] - '0');
-    }
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    if (digits == 0 || i != text.size())
-        return std::nullopt;
-    return negative ? -value : value;
+        buddy_->SetText(std::to_string(steps_.Position()));
 }
 
 void TUpDown::Step(int direction) {
-    const long long low = std::min(min_, max_);
-    const long long high = std::max(min_, max_);
-    const long long base = NumberInField().value_or(position_);
-    const long long next = base + static_cast<long long>(direction) * increment_;
-    position_ = static_cast<int>(std::clamp(next, low, high));
+    std::optional<std::string> fieldText;
+    if (buddy_)
+        fieldText = buddy_->Text();
+    steps_.Step(direction, fieldText);
     WritePosition();
 }
 
