@@ -5,8 +5,6 @@
 
 #include <QKeyEvent>
 #include <QToolButton>
-#include <optional>
-#include <string>
 
 namespace tambrix {
 
@@ -28,33 +26,11 @@ TUpDown::TUpDown(QWidget* parent)
 }
 
 void TUpDown::SetAssociate(TEdit* buddy) {
-    if (buddy_)
-        buddy_->removeEventFilter(this);
-    buddy_ = buddy;
-    if (buddy_)
-        buddy_->installEventFilter(this);
-}
-
-void TUpDown::SetPosition(int position) {
-    steps_.SetPosition(position);
-    WritePosition();
-}
-
-void TUpDown::CreateWnd() {
-    WritePosition();
-}
-
-void TUpDown::WritePosition() {
-    if (buddy_)
-        buddy_->SetText(std::to_string(steps_.Position()));
-}
-
-void TUpDown::Step(int direction) {
-    std::optional<std::string> fieldText;
-    if (buddy_)
-        fieldText = buddy_->Text();
-    steps_.Step(direction, fieldText);
-    WritePosition();
+    if (Associate())
+        Associate()->removeEventFilter(this);
+    Bind(buddy);
+    if (buddy)
+        buddy->installEventFilter(this);
 }
 
 bool TUpDown::StepKey(QKeyEvent* event) {
@@ -68,7 +44,7 @@ bool TUpDown::StepKey(QKeyEvent* event) {
 }
 
 bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == buddy_ && event->type() == QEvent::KeyPress &&
+    if (watched == Associate() && event->type() == QEvent::KeyPress &&
         StepKey(static_cast<QKeyEvent*>(event)))
         return true;
     return QWidget::eventFilter(watched, event);

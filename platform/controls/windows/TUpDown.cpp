@@ -4,9 +4,6 @@
 #include "platform/controls/windows/TEdit.h"
 #include "platform/controls/windows/Win32.h"
 
-#include <optional>
-#include <string>
-
 namespace tambrix {
 
 // The native control keeps no buddy and writes no text (no UDS_SETBUDDYINT, no UDS_ALIGN*): it
@@ -22,40 +19,18 @@ TUpDown::TUpDown(ControlParent* parent, const std::string&)
 }
 
 void TUpDown::SetAssociate(TEdit* buddy) {
-    if (buddy_)
-        buddy_->SetSpinner(nullptr);
-    buddy_ = buddy;
-    if (buddy_)
-        buddy_->SetSpinner(this);
+    if (Associate())
+        Associate()->SetSpinner(nullptr);
+    Bind(buddy);
+    if (buddy)
+        buddy->SetSpinner(this);
 }
 
 void TUpDown::SetIncrement(int increment) {
-    steps_.SetIncrement(increment);
+    BuddySpinner::SetIncrement(increment);
     // One entry: the step never grows with the time that an arrow is held.
     UDACCEL acceleration{0, static_cast<UINT>(increment)};
     SendMessageW(Handle(), UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&acceleration));
-}
-
-void TUpDown::SetPosition(int position) {
-    steps_.SetPosition(position);
-    WritePosition();
-}
-
-void TUpDown::CreateWnd() {
-    WritePosition();
-}
-
-void TUpDown::WritePosition() {
-    if (buddy_)
-        buddy_->SetText(std::to_string(steps_.Position()));
-}
-
-void TUpDown::Step(int direction) {
-    std::optional<std::string> fieldText;
-    if (buddy_)
-        fieldText = buddy_->Text();
-    steps_.Step(direction, fieldText);
-    WritePosition();
 }
 
 bool TUpDown::KeyDown(unsigned key, bool shift, bool control, bool alt) {
