@@ -94,6 +94,23 @@ stop_program() {
     app_pid=""
 }
 
+# Exit while Wav.dat cannot be written: the error box shows and the program goes on.
+exit_is_refused() {
+    click_at "$EXIT_X" "$EXIT_Y"
+    wait_for_error_boxes 1 || fail "no error box after Exit with a read-only Wav.dat"
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended although Wav.dat could not be written"
+}
+
+# OK on the error box of that refused close: the box goes, the main window stays, and Wav.dat still
+# holds $1 (a printf format).
+dismiss_refused_close() {
+    dismiss_error_box "$(error_boxes)"
+    wait_for_error_boxes 0 || fail "the error box did not close on Enter"
+    xdotool search --onlyvisible --pid "$app_pid" --name '^Tambrix ' >/dev/null ||
+        fail "the main window went away after the failed close"
+    cmp -s "$folder/Wav.dat" <(printf "$1") || fail "the failed close changed Wav.dat"
+}
+
 write_settings() {
     printf "$@" >"$folder/Wav.dat"
     hand_to_user "$folder/Wav.dat"

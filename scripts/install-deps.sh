@@ -22,19 +22,8 @@ if [ "${1:-}" = --bench ]; then
   packages+=(rtkit dbus polkitd gtick)
 fi
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-
-if [ "${#missing[@]}" -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -q
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+. "$(dirname "$0")/apt-packages.sh"
+install_packages "${packages[@]}"
 
 # The program's own audience reads a comma as the decimal separator: the tests run the real binary
 # and the readout under Hungarian and German locales, so both must exist.

@@ -37,19 +37,8 @@ sdl_options=(
 stamp_text="$sdl_version ${sdl_options[*]} $(sha256sum cmake/mingw-w64.cmake | cut -c1-16)"
 stamp=$prefix/.tambrix-build
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-
-packages=(g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev cmake ninja-build zip)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -q
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+. scripts/apt-packages.sh
+install_packages g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev cmake ninja-build zip
 
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$stamp_text" ] && [ -f "$prefix/bin/SDL2.dll" ]; then
   exit 0

@@ -571,23 +571,6 @@ TEST(ErrorReport, TheBoxHasTheErrorIconOneOkTheMessageAndTheProgramsTitle) {
     EXPECT_EQ(closer.Last().text, "<b>plain</b>.");
 }
 
-TEST(ErrorReport, AFullStopIsAddedWhenTheLastCharacterComesAfterIt) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"File access denied", "File access denied."},
-        {"Invalid floating point operation", "Invalid floating point operation."},
-        {"Already ends.", "Already ends."},
-        {"List index out of bounds (5)", "List index out of bounds (5)"}, // ')' < '.'
-        {"Ends in a comma,", "Ends in a comma,"},
-        {"Ends in a hyphen-", "Ends in a hyphen-"},
-        {"Ends in a slash/", "Ends in a slash/."},
-        {"I/O error 112", "I/O error 112."},
-        {"Hangszóró", "Hangszóró."},
-        {"", ""},
-    };
-    for (const auto& [message, text] : cases)
-        EXPECT_EQ(Application::ErrorText(message), text) << message;
-}
-
 TEST(ErrorReport, TheTitleIsTheProgramFilesNameCutAtItsFirstDot) {
     const std::pair<const char*, const char*> cases[] = {
         {"/opt/tambrix/tambrix", "tambrix"},

@@ -120,15 +120,9 @@ case_read_only_file() {
     write_settings "${SPEAKER_NAME}\n200\n"
     chmod a-w "$folder/Wav.dat"
     launch_program
-    click_at "$EXIT_X" "$EXIT_Y"
-    wait_for_error_boxes 1 || fail "no error box after Exit with a read-only Wav.dat"
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended although Wav.dat could not be written"
+    exit_is_refused
     # OK closes the box; the main window stays.
-    dismiss_error_box "$(error_boxes)"
-    wait_for_error_boxes 0 || fail "the error box did not close on Enter"
-    xdotool search --onlyvisible --pid "$app_pid" --name '^Tambrix ' >/dev/null ||
-        fail "the main window went away after the failed close"
-    cmp -s "$folder/Wav.dat" <(printf "${SPEAKER_NAME}\n200\n") || fail "the failed close changed Wav.dat"
+    dismiss_refused_close "${SPEAKER_NAME}\n200\n"
     # Start still runs the metronome at the restored 200 per minute.
     run_and_read 200
     # Once the file can be written, the next Exit saves and ends the program.

@@ -8,12 +8,7 @@
 
 namespace tambrix {
 
-// A push button. Its caption marks the accelerator with "&" ("&Start": S).
-//
-// The click handler runs on: a mouse press and release over it; Space or Enter (no Shift, Ctrl
-// or Alt) while it has the focus; Alt plus its accelerator anywhere in the window; the
-// accelerator alone while any button of the window has the focus; and Click(). Escape clicks
-// nothing. Arrow keys move the focus through the window's tab order, Right and Down forwards.
+// The push button on Qt (QPushButton); its rules are in platform/controls/TButton.h.
 class TButton : public QtControl<QPushButton> {
     Q_OBJECT
 
@@ -22,11 +17,9 @@ public:
 
     std::string Caption() const;
     void SetCaption(const std::string& caption);
-    // The character after the caption's "&", or a null character.
+    // A null character when there is none.
     QChar Accelerator() const;
 
-    // Runs the click handler at once and returns when it has returned; its exceptions reach
-    // the caller.
     void Click();
 
     std::function<void()> OnClick;

@@ -8,10 +8,7 @@
 
 namespace tambrix {
 
-// A one-line edit field. OnChange runs once for every real change of its text, whatever makes
-// it (typing, cutting, pasting, a spinner's step, a write by the program); writing the text the
-// field already holds raises nothing. The text is UTF-8; bytes that are no valid UTF-8 are shown
-// with replacement characters but read back unchanged while the field still shows them.
+// The edit field on Qt (QLineEdit); its rules are in platform/controls/TEdit.h.
 class TEdit : public QtControl<QLineEdit> {
     Q_OBJECT
 
@@ -19,8 +16,6 @@ public:
     explicit TEdit(QWidget* parent, const std::string& text = {});
 
     std::string Text() const;
-    // Replaces the text; when it differs, runs OnChange before returning. Exceptions of the
-    // handler reach the caller.
     void SetText(const std::string& text);
 
     bool ReadOnly() const { return isReadOnly(); }

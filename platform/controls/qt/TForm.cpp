@@ -1,6 +1,7 @@
 #include "platform/controls/qt/TForm.h"
 
 #include "platform/controls/Application.h"
+#include "platform/controls/FocusOrder.h"
 #include "platform/controls/qt/QtText.h"
 #include "platform/controls/qt/TButton.h"
 #include "platform/controls/qt/TUpDown.h"
@@ -117,23 +118,7 @@ void TForm::Show() {
 }
 
 bool TForm::Close() {
-    // A request while an earlier one is under way is dropped. The close query writes a file and
-    // services no events, so such a request comes only from the event loop of the error box that
-    // reports the query's failure.
-    if (closeQueryUnderWay_)
-        return false;
-    closeQueryUnderWay_ = true;
-    bool granted = false;
-    Application::Guard([this, &granted] {
-        bool canClose = true;
-        if (OnCloseQuery)
-            OnCloseQuery(canClose);
-        granted = canClose;
-    });
-    closeQueryUnderWay_ = false;
-    if (granted)
-        Application::Terminate();
-    return granted;
+    return closeQuery_.Close(OnCloseQuery);
 }
 
 void TForm::closeEvent(QCloseEvent* event) {
@@ -193,23 +178,15 @@ bool TForm::focusNextPrevChild(bool next) {
 }
 
 void TForm::SelectNext(QWidget* from, bool forward, bool tabStopsOnly) {
-    const auto count = static_cast<std::ptrdiff_t>(tabOrder_.size());
-    if (count == 0)
+    Control* next =
+        NextInFocusOrder(tabOrder_, from, forward, [tabStopsOnly](const Control* candidate) {
+            return candidate->isVisible() && candidate->isEnabled() &&
+                   (!tabStopsOnly || (candidate->focusPolicy() & Qt::TabFocus));
+        });
+    if (!next)
         return;
-    auto position = std::find(tabOrder_.begin(), tabOrder_.end(), from) - tabOrder_.begin();
-    if (position == count) // the focus is outside the order: start before the first
-        position = forward ? -1 : count;
-    for (std::ptrdiff_t i = 1; i <= count; ++i) {
-        const auto index = ((position + (forward ? i : -i)) % count + count) % count;
-        QWidget* candidate = tabOrder_[static_cast<std::size_t>(index)];
-        if (!candidate->isVisible() || !candidate->isEnabled())
-            continue;
-        if (tabStopsOnly && !(candidate->focusPolicy() & Qt::TabFocus))
-            continue;
-        candidate->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        ensureWidgetVisible(candidate, 0, 0);
-        return;
-    }
+    next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    ensureWidgetVisible(next, 0, 0);
 }
 
 bool TForm::ClickAccelerator(QChar letter) {

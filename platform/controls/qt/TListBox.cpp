@@ -119,7 +119,7 @@ void TListBox::keyPressEvent(QKeyEvent* event) {
     const bool typed =
         event->key() == Qt::Key_Backspace || (!text.isEmpty() && text.at(0).isPrint());
     if (typed && !commandModifier) {
-        TypeAhead(event);
+        TypeKey(event);
         event->accept();
         return;
     }
@@ -130,29 +130,18 @@ void TListBox::keyPressEvent(QKeyEvent* event) {
         UserClick();
 }
 
-void TListBox::TypeAhead(QKeyEvent* event) {
-    if (!lastTypedKey_.isValid() || lastTypedKey_.elapsed() >= kTypeAheadPauseMs)
-        prefix_.clear();
-    lastTypedKey_.start();
-    if (event->key() == Qt::Key_Backspace)
-        prefix_.chop(1);
-    else
-        prefix_ += event->text();
-
-    if (prefix_.isEmpty()) {
-        if (count() == 0)
-            return;
-        SetItemIndex(0);
-        UserClick();
+void TListBox::TypeKey(QKeyEvent* event) {
+    const std::u16string typed =
+        event->key() == Qt::Key_Backspace ? std::u16string() : event->text().toStdU16String();
+    const auto row = typeAhead_.Type(
+        typed, TypeAhead::Clock::now(), count(), [this](int row, std::u16string_view prefix) {
+            return item(row)->text().startsWith(QStringView(prefix.data(), prefix.size()),
+                                                Qt::CaseInsensitive);
+        });
+    if (!row)
         return;
-    }
-    for (int row = 0; row < count(); ++row) {
-        if (item(row)->text().startsWith(prefix_, Qt::CaseInsensitive)) {
-            SetItemIndex(row);
-            UserClick();
-            return;
-        }
-    }
+    SetItemIndex(*row);
+    UserClick();
 }
 
 void TListBox::mousePressEvent(QMouseEvent* event) {

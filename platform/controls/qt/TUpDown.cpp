@@ -5,7 +5,6 @@
 
 #include <QKeyEvent>
 #include <QToolButton>
-#include <algorithm>
 
 namespace tambrix {
 
@@ -27,64 +26,11 @@ TUpDown::TUpDown(QWidget* parent)
 }
 
 void TUpDown::SetAssociate(TEdit* buddy) {
-    if (buddy_)
-        buddy_->removeEventFilter(this);
-    buddy_ = buddy;
-    if (buddy_)
-        buddy_->installEventFilter(this);
-}
-
-void TUpDown::SetRange(int min, int max) {
-    min_ = min;
-    max_ = max;
-    position_ = std::clamp(position_, std::min(min_, max_), std::max(min_, max_));
-}
-
-void TUpDown::SetPosition(int position) {
-    position_ = std::clamp(position, std::min(min_, max_), std::max(min_, max_));
-    WritePosition();
-}
-
-void TUpDown::CreateWnd() {
-    WritePosition();
-}
-
-void TUpDown::WritePosition() {
-    if (buddy_)
-        buddy_->SetText(std::to_string(position_));
-}
-
-std::optional<long long> TUpDown::NumberInField() const {
-    if (!buddy_)
-        return std::nullopt;
-    const std::string text = buddy_->Text();
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
-    std::size_t digits = 0;
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
-        if (digits >= 12)
-            return std::nullopt;
-        value = value * 10 + (text[i] - '0');
-    }
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    if (digits == 0 || i != text.size())
-        return std::nullopt;
-    return negative ? -value : value;
-}
-
-void TUpDown::Step(int direction) {
-    const long long low = std::min(min_, max_);
-    const long long high = std::max(min_, max_);
-    const long long base = NumberInField().value_or(position_);
-    const long long next = base + static_cast<long long>(direction) * increment_;
-    position_ = static_cast<int>(std::clamp(next, low, high));
-    WritePosition();
+    if (Associate())
+        Associate()->removeEventFilter(this);
+    Bind(buddy);
+    if (buddy)
+        buddy->installEventFilter(this);
 }
 
 bool TUpDown::StepKey(QKeyEvent* event) {
@@ -98,7 +44,7 @@ bool TUpDown::StepKey(QKeyEvent* event) {
 }
 
 bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == buddy_ && event->type() == QEvent::KeyPress &&
+    if (watched == Associate() && event->type() == QEvent::KeyPress &&
         StepKey(static_cast<QKeyEvent*>(event)))
         return true;
     return QWidget::eventFilter(watched, event);

@@ -1,17 +1,13 @@
 #include "platform/controls/Application.h"
 
+#include "platform/controls/ApplicationLoop.h"
+#include "platform/controls/Utf16Text.h"
 #include "platform/controls/windows/MessageLoop.h"
-#include "platform/controls/windows/TForm.h"
 #include "platform/controls/windows/Win32.h"
 #include "platform/core/windows/WideText.h"
 
-#include <exception>
-
 namespace tambrix {
 namespace {
-
-bool terminateRequested = false;
-bool loopRunning = false;
 
 std::wstring ExecutablePath() {
     std::wstring path(MAX_PATH, L'\0');
@@ -30,54 +26,24 @@ std::wstring ExecutablePath() {
 
 } // namespace
 
-int Application::Run(TForm& mainForm) {
-    ClearTerminate();
-    mainForm.Show();
-    if (terminateRequested)
-        return 0;
-    loopRunning = true;
+int RunApplicationLoop() {
     // A handler may run for long (a run of the beat loop services the messages itself); the loop
     // sees a quit request once the outermost handler has returned.
-    while (!terminateRequested) {
+    while (!Application::Terminated()) {
         MSG message{};
         const BOOL result = GetMessageW(&message, nullptr, 0, 0);
         if (result == 0 || result == -1)
             break;
         HandleMessage(message);
     }
-    loopRunning = false;
     return 0;
 }
 
-void Application::Terminate() {
-    terminateRequested = true;
+void EndApplicationLoop() {
     // No WM_QUIT: it would end every later modal loop (an error box shown in the run's last beat)
     // at once. The loop only needs waking, should it be waiting when the request comes from a
     // message that it did not dispatch itself.
-    if (loopRunning)
-        PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
-}
-
-bool Application::Terminated() {
-    return terminateRequested;
-}
-
-void Application::ClearTerminate() {
-    terminateRequested = false;
-}
-
-void Application::Guard(const std::function<void()>& handler) noexcept {
-    try {
-        try {
-            handler();
-        } catch (const std::exception& error) {
-            ShowException(error.what());
-        } catch (...) {
-            ShowException("Unknown exception");
-        }
-    } catch (...) {
-        // The report itself failed (e.g. out of memory): there is nothing left to show it with.
-    }
+    PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
 }
 
 void Application::ShowException(std::string_view message) {
@@ -100,32 +66,15 @@ std::string Application::TitleFromPath(std::string_view executablePath) {
     const auto folderEnd = name.find_last_of(L"\\/");
     if (folderEnd != std::wstring::npos)
         name.erase(0, folderEnd + 1);
-    const auto dot = name.find(L'.');
-    if (dot != std::wstring::npos)
-        name.erase(dot);
-    if (name.empty())
-        return {};
-    // The first character (a surrogate pair counts as one) stays as it is; the rest is lowered
-    // by Unicode's rules, not the user's language.
-    const std::size_t first = IS_HIGH_SURROGATE(name[0]) && name.size() > 1 ? 2 : 1;
-    if (name.size() > first) {
-        std::wstring rest = name.substr(first);
+    return Utf8FromWide(TitleFromFileName(std::move(name), [](const std::wstring& rest) {
         const int size = static_cast<int>(rest.size());
         const int length = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, rest.c_str(), size,
                                          nullptr, 0, nullptr, nullptr, 0);
         std::wstring lower(static_cast<std::size_t>(length), L'\0');
         LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, rest.c_str(), size, lower.data(),
                       length, nullptr, nullptr, 0);
-        name = name.substr(0, first) + lower;
-    }
-    return Utf8FromWide(name);
-}
-
-std::string Application::ErrorText(std::string_view message) {
-    std::string text(message);
-    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
-        text += '.';
-    return text;
+        return lower;
+    }));
 }
 
 } // namespace tambrix

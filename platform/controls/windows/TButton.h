@@ -7,24 +7,17 @@
 
 namespace tambrix {
 
-// A push button (BUTTON, BS_PUSHBUTTON). Its caption marks the accelerator with "&" ("&Start":
-// S), which the button shows underlined.
-//
-// The click handler runs on: a mouse press and release over it; Space or Enter (no Shift, Ctrl
-// or Alt) while it has the focus; Alt plus its accelerator anywhere in the window; the
-// accelerator alone while any button of the window has the focus; and Click(). Escape clicks
-// nothing. Arrow keys move the focus through the window's tab order, Right and Down forwards.
+// The push button on Win32 (BUTTON, BS_PUSHBUTTON); its rules are in
+// platform/controls/TButton.h.
 class TButton : public Control {
 public:
     explicit TButton(ControlParent* parent, const std::string& caption = {});
 
     std::string Caption() const;
     void SetCaption(const std::string& caption);
-    // The character after the caption's "&", or 0.
+    // 0 when there is none.
     wchar_t Accelerator() const;
 
-    // Runs the click handler at once and returns when it has returned; its exceptions reach
-    // the caller.
     void Click();
 
     std::function<void()> OnClick;

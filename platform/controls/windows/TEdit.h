@@ -9,18 +9,13 @@ namespace tambrix {
 
 class TUpDown;
 
-// A one-line edit field (EDIT) with a sunken border and no length limit. OnChange runs once for
-// every real change of its text, whatever makes it (typing, cutting, pasting, a spinner's step, a
-// write by the program); writing the text the field already holds raises nothing. The text is
-// UTF-8; bytes that are no valid UTF-8 are shown with replacement characters but read back
-// unchanged while the field still shows them. A read-only field is drawn in the 3D light colour.
+// The edit field on Win32 (EDIT, with a sunken border; read-only drawn in the 3D light colour);
+// its rules are in platform/controls/TEdit.h.
 class TEdit : public Control {
 public:
     explicit TEdit(ControlParent* parent, const std::string& text = {});
 
     std::string Text() const;
-    // Replaces the text; when it differs, runs OnChange before returning. Exceptions of the
-    // handler reach the caller.
     void SetText(const std::string& text);
 
     bool ReadOnly() const { return readOnly_; }

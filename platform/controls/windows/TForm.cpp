@@ -1,6 +1,7 @@
 #include "platform/controls/windows/TForm.h"
 
 #include "platform/controls/Application.h"
+#include "platform/controls/FocusOrder.h"
 #include "platform/controls/windows/MessageLoop.h"
 #include "platform/controls/windows/TButton.h"
 #include "platform/controls/windows/TUpDown.h"
@@ -159,48 +160,22 @@ void TForm::Hide() {
 }
 
 bool TForm::Close() {
-    const bool granted = CloseQuery();
-    if (granted)
-        Application::Terminate();
-    return granted;
+    return closeQuery_.Close(OnCloseQuery);
 }
 
 bool TForm::CloseQuery() {
-    // A request while an earlier one is under way is dropped. The close query writes a file and
-    // services no messages, so such a request comes only from the loop of the error box that
-    // reports the query's failure (the session's end asking, say).
-    if (closeQueryUnderWay_)
-        return false;
-    closeQueryUnderWay_ = true;
-    bool granted = false;
-    Application::Guard([this, &granted] {
-        bool canClose = true;
-        if (OnCloseQuery)
-            OnCloseQuery(canClose);
-        granted = canClose;
-    });
-    closeQueryUnderWay_ = false;
-    return granted;
+    return closeQuery_.Ask(OnCloseQuery);
 }
 
 void TForm::SelectNext(Control* from, bool forward, bool tabStopsOnly) {
-    const auto count = static_cast<std::ptrdiff_t>(tabOrder_.size());
-    if (count == 0)
+    Control* next =
+        NextInFocusOrder(tabOrder_, from, forward, [tabStopsOnly](const Control* candidate) {
+            return candidate->CanFocus() && (!tabStopsOnly || candidate->TabStop());
+        });
+    if (!next)
         return;
-    auto position = std::find(tabOrder_.begin(), tabOrder_.end(), from) - tabOrder_.begin();
-    if (position == count) // the focus is outside the order: start before the first
-        position = forward ? -1 : count;
-    for (std::ptrdiff_t i = 1; i <= count; ++i) {
-        const auto index = ((position + (forward ? i : -i)) % count + count) % count;
-        Control* candidate = tabOrder_[static_cast<std::size_t>(index)];
-        if (!candidate->CanFocus())
-            continue;
-        if (tabStopsOnly && !candidate->TabStop())
-            continue;
-        ::SetFocus(candidate->Handle());
-        EnsureVisible(candidate);
-        return;
-    }
+    ::SetFocus(next->Handle());
+    EnsureVisible(next);
 }
 
 bool TForm::ClickAccelerator(wchar_t letter) {

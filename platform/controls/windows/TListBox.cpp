@@ -133,37 +133,25 @@ std::intptr_t TListBox::ClickIfSelectionMoves(unsigned message, std::uintptr_t w
     return result;
 }
 
-void TListBox::TypeAhead(wchar_t character) {
-    const auto now = std::chrono::steady_clock::now();
-    if (!lastTypedKey_ || now - *lastTypedKey_ >= std::chrono::milliseconds(kTypeAheadPauseMs))
-        prefix_.clear();
-    lastTypedKey_ = now;
-    if (character == L'\b') {
-        if (!prefix_.empty())
-            prefix_.pop_back();
-    } else {
-        prefix_ += character;
-    }
-
-    if (prefix_.empty()) {
-        if (items_.Count() == 0)
-            return;
-        SetItemIndex(0);
-        UserClick();
+void TListBox::TypeKey(wchar_t character) {
+    const char16_t unit = static_cast<char16_t>(character);
+    const std::u16string_view typed =
+        character == L'\b' ? std::u16string_view() : std::u16string_view(&unit, 1);
+    const auto row =
+        typeAhead_.Type(typed, TypeAhead::Clock::now(), items_.Count(),
+                        [this](int row, std::u16string_view prefix) {
+                            const std::wstring& entry = shown_[static_cast<std::size_t>(row)];
+                            if (entry.size() < prefix.size())
+                                return false;
+                            const std::wstring wide(prefix.begin(), prefix.end());
+                            const int length = static_cast<int>(wide.size());
+                            return CompareStringOrdinal(entry.c_str(), length, wide.c_str(), length,
+                                                        TRUE) == CSTR_EQUAL;
+                        });
+    if (!row)
         return;
-    }
-    const int length = static_cast<int>(prefix_.size());
-    for (int row = 0; row < items_.Count(); ++row) {
-        const std::wstring& entry = shown_[static_cast<std::size_t>(row)];
-        if (entry.size() < prefix_.size())
-            continue;
-        if (CompareStringOrdinal(entry.c_str(), length, prefix_.c_str(), length, TRUE) ==
-            CSTR_EQUAL) {
-            SetItemIndex(row);
-            UserClick();
-            return;
-        }
-    }
+    SetItemIndex(*row);
+    UserClick();
 }
 
 std::intptr_t TListBox::WindowProc(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
@@ -183,7 +171,7 @@ std::intptr_t TListBox::WindowProc(unsigned message, std::uintptr_t wParam, std:
         // (Ctrl with a letter gives a control character, Alt a WM_SYSCHAR: neither comes here
         // as typed text; AltGr's characters do.)
         if (character == L'\b' || (character >= L' ' && character != 0x7F)) {
-            TypeAhead(character);
+            TypeKey(character);
             return 0;
         }
         break;

@@ -4,12 +4,10 @@
 #include "platform/controls/windows/TEdit.h"
 #include "platform/controls/windows/Win32.h"
 
-#include <algorithm>
-
 namespace tambrix {
 
 // The native control keeps no buddy and writes no text (no UDS_SETBUDDYINT, no UDS_ALIGN*): it
-// only reports its arrows, and every step is this class's, by the rules above. It could
+// only reports its arrows, and every step is this class's, by SpinnerSteps. It could
 // otherwise move and narrow the field, and would step from its own idea of the field's number.
 // Its own range is 0..2 with the position held at 1, so that it reports both arrows always,
 // also where its position would sit at a bound while the field shows another number.
@@ -21,71 +19,18 @@ TUpDown::TUpDown(ControlParent* parent, const std::string&)
 }
 
 void TUpDown::SetAssociate(TEdit* buddy) {
-    if (buddy_)
-        buddy_->SetSpinner(nullptr);
-    buddy_ = buddy;
-    if (buddy_)
-        buddy_->SetSpinner(this);
-}
-
-void TUpDown::SetRange(int min, int max) {
-    min_ = min;
-    max_ = max;
-    position_ = std::clamp(position_, std::min(min_, max_), std::max(min_, max_));
+    if (Associate())
+        Associate()->SetSpinner(nullptr);
+    Bind(buddy);
+    if (buddy)
+        buddy->SetSpinner(this);
 }
 
 void TUpDown::SetIncrement(int increment) {
-    increment_ = increment;
+    BuddySpinner::SetIncrement(increment);
     // One entry: the step never grows with the time that an arrow is held.
     UDACCEL acceleration{0, static_cast<UINT>(increment)};
     SendMessageW(Handle(), UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&acceleration));
-}
-
-void TUpDown::SetPosition(int position) {
-    position_ = std::clamp(position, std::min(min_, max_), std::max(min_, max_));
-    WritePosition();
-}
-
-void TUpDown::CreateWnd() {
-    WritePosition();
-}
-
-void TUpDown::WritePosition() {
-    if (buddy_)
-        buddy_->SetText(std::to_string(position_));
-}
-
-std::optional<long long> TUpDown::NumberInField() const {
-    if (!buddy_)
-        return std::nullopt;
-    const std::string text = buddy_->Text();
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
-    std::size_t digits = 0;
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
-        if (digits >= 12)
-            return std::nullopt;
-        value = value * 10 + (text[i] - '0');
-    }
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    if (digits == 0 || i != text.size())
-        return std::nullopt;
-    return negative ? -value : value;
-}
-
-void TUpDown::Step(int direction) {
-    const long long low = std::min(min_, max_);
-    const long long high = std::max(min_, max_);
-    const long long base = NumberInField().value_or(position_);
-    const long long next = base + static_cast<long long>(direction) * increment_;
-    position_ = static_cast<int>(std::clamp(next, low, high));
-    WritePosition();
 }
 
 bool TUpDown::KeyDown(unsigned key, bool shift, bool control, bool alt) {

@@ -217,17 +217,11 @@ case_read_only_error_box() {
     write_settings "${SPEAKER_NAME}\n200\n"
     set_read_only "$folder/Wav.dat" on
     launch_program
-    click_at "$EXIT_X" "$EXIT_Y"
-    wait_for_error_boxes 1 || fail "no error box after Exit with a read-only Wav.dat"
+    exit_is_refused
     local texts
     texts=$(error_box_texts)
     grep -qx "File access denied." <<<"$texts" || fail "the error box says: $texts"
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended although Wav.dat could not be written"
-    dismiss_error_box "$(error_boxes)"
-    wait_for_error_boxes 0 || fail "the error box did not close on Enter"
-    xdotool search --onlyvisible --pid "$app_pid" --name '^Tambrix ' >/dev/null ||
-        fail "the main window went away after the failed close"
-    cmp -s "$folder/Wav.dat" <(printf "${SPEAKER_NAME}\n200\n") || fail "the failed close changed Wav.dat"
+    dismiss_refused_close "${SPEAKER_NAME}\n200\n"
     # A log-off meets the same refusal: the box again, the session's end refused, the window kept.
     end_session &
     local session=$!
