@@ -75,7 +75,7 @@ cmake -S "$source_dir" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
   "${sdl_options[@]}" >/dev/null
-cmake --build "$build" -j "${TAMBRIX_JOBS:-2}"
+cmake --build "$build"
 cmake --install "$build" >/dev/null
 echo "$stamp_text" >"$stamp"
 echo "windows-sdl2.sh: SDL2 ${sdl_version} for Windows in ${prefix#"$root"/}"

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/windows-sdl2.sh
 cmake --preset windows >/dev/null
-cmake --build --preset windows -j "${TAMBRIX_JOBS:-2}"
+cmake --build --preset windows
 
 build=build-windows
 if [ ! -f "$build/tambrix.exe" ]; then
