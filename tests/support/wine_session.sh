@@ -12,8 +12,12 @@ case "${1:-}" in
   start)
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
       wineboot -i >/dev/null 2>&1 </dev/null
+      # The server that made the prefix ends by itself a moment later; a persistent one can
+      # only start once it has gone.
+      wineserver -w >/dev/null 2>&1 </dev/null || true
     fi
-    wineserver -p >/dev/null 2>&1 </dev/null
+    # Status 2: a server runs in the prefix already (one left by an earlier run); it serves.
+    wineserver -p >/dev/null 2>&1 </dev/null || [ $? -eq 2 ]
     wine cmd /c exit >/dev/null 2>&1 </dev/null
     ;;
   stop)
