@@ -84,20 +84,15 @@ void SteadyClock::SleepUntilCounter(std::int64_t reading) {
     if (left <= 0)
         return;
     thread_local const SleepTimer timer;
-    if (timer.Get() == nullptr) {
-        ::Sleep(DWORD((left + 999'999) / 1'000'000));
-        return;
-    }
     // A relative due time (negative, in 100 ns units) from the counter now: the timers' own
     // absolute time is the wall clock, which may be set while the thread sleeps. Rounded up, so
     // that the timer never ends early by its rounding.
     LARGE_INTEGER due;
     due.QuadPart = -((left + kNanosecondsPerTimerUnit - 1) / kNanosecondsPerTimerUnit);
-    if (!::SetWaitableTimer(timer.Get(), &due, 0, nullptr, nullptr, FALSE)) {
+    if (timer.Get() != nullptr && ::SetWaitableTimer(timer.Get(), &due, 0, nullptr, nullptr, FALSE))
+        ::WaitForSingleObject(timer.Get(), INFINITE);
+    else // no timer: whole milliseconds, rounded up
         ::Sleep(DWORD((left + 999'999) / 1'000'000));
-        return;
-    }
-    ::WaitForSingleObject(timer.Get(), INFINITE);
 }
 
 } // namespace tambrix
