@@ -1,6 +1,6 @@
 // The poll's last stretch learnt from how late its sleeps end: long enough to cover this
-// machine's wake-ups, bounded by the run's processor budget, and blind to the rare stall of the
-// whole machine that no stretch within the budget could cover.
+// machine's recent wake-ups, the rare late one among them, and bounded by the run's processor
+// budget.
 #include "engine/BeatLoop.h"
 #include "engine/MetronomeState.h"
 #include "engine/Tempo.h"
@@ -47,12 +47,11 @@ TEST(WakeUpLateness, CoversTheMachinesWakeUpsWithinTheBudget) {
         {"the same at 400 per minute", Learnt(0.0001L, 20, 0.0012L), at400, 0.0013L},
         {"a coarse timer: 1.6 ms late", Learnt(0.0016L), at120, 0.0017L},
         {"the same at 400 per minute, capped", Learnt(0.0016L), at400, 0.0015L},
-        {"a stall of the machine now and then: not covered", Learnt(0.0001L, 150, 0.025L), at120,
+        {"one wake-up 1.2 ms late among 200", Learnt(0.0001L, 150, 0.0012L), at120, 0.0013L},
+        {"the same, forgotten 128 wake-ups later", Learnt(0.0001L, 150, 0.0012L, 290), at120,
          0.0005L},
-        {"one stall among 41 wake-ups: not covered", Learnt(0.0001L, 20, 0.0064L, 39), at120,
-         0.0005L},
-        {"two among 41: covered as far as the budget allows", Learnt(0.0001L, 20, 0.0064L, 41),
-         at120, 0.003L},
+        {"a stall of the machine: covered as far as the budget allows",
+         Learnt(0.0001L, 20, 0.0064L, 20), at120, 0.003L},
         {"early wake-ups count as on time", Learnt(-0.002L), at120, 0.0005L},
     };
     for (const auto& c : cases) {

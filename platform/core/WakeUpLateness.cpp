@@ -35,11 +35,9 @@ void WakeUpLateness::NoteWakeUp(long double lateSeconds, long double stretchSeco
     if (count_ < kLearnedAfter)
         return;
     const std::size_t known = std::min(count_, kRemembered);
-    std::array<float, kRemembered> sorted = recent_;
-    // All but the latest of them.
-    const auto covered = sorted.begin() + std::ptrdiff_t(known - 2);
-    std::nth_element(sorted.begin(), covered, sorted.begin() + std::ptrdiff_t(known));
-    learnt_ = static_cast<long double>(*covered) + kMarginSeconds;
+    learnt_ = static_cast<long double>(
+                  *std::max_element(recent_.begin(), recent_.begin() + std::ptrdiff_t(known))) +
+              kMarginSeconds;
 }
 
 std::string WakeUpLateness::Summary() const {

@@ -11,10 +11,12 @@ namespace tambrix {
 // that covers it. The poll sleeps until a stretch before its beat and then reads the counter: a
 // wake-up later than the stretch makes that beat late, and the lateness is kept. How late a sleep
 // ends depends on the machine: an idle processor in a deep sleep state wakes late by tenths of a
-// millisecond and now and then by milliseconds; a busy one hardly at all; a system timer of coarse
-// resolution by a millisecond or two. So the stretch is a high percentile of the recent lateness
-// with a margin, never below a floor, and never above a ceiling that keeps a run's processor time
-// within its budget: a share of the period, and an absolute bound.
+// millisecond and now and then by one or two milliseconds; a busy one hardly at all; a system
+// timer of coarse resolution by a millisecond or two. The rare late wake-up is what matters: one
+// in a run already shifts every later beat. So the stretch covers the latest of the recent
+// wake-ups with a margin, never below a floor, and never above a ceiling that keeps a run's
+// processor time within its budget: a share of the period, and an absolute bound. A machine that
+// woke late once keeps the longer stretch for as long as it remembers that wake-up.
 class WakeUpLateness {
 public:
     static constexpr long double kFloorSeconds = 0.0005L;
@@ -25,11 +27,7 @@ public:
     static constexpr long double kMarginSeconds = 0.0001L;
     // Until this many wake-ups are known, the stretch is as long as the ceiling allows.
     static constexpr std::size_t kLearnedAfter = 16;
-    // The wake-ups remembered (about a minute at 120 per minute); the stretch covers all of them
-    // but the latest one, the 99th percentile of a full memory. The latest is a stall of the whole
-    // machine as often as not (a virtual machine's host holding a processor), which no stretch
-    // within the budget could cover, and which would otherwise hold the stretch at its ceiling for
-    // as long as it is remembered.
+    // The wake-ups remembered: about a minute at 120 per minute, 20 s at 400.
     static constexpr std::size_t kRemembered = 128;
 
     // The stretch for a poll of `periodSeconds`.

@@ -33,6 +33,11 @@ public:
     // Back to the normal policy; the nice level stays.
     virtual bool SetNormal() = 0;
     virtual bool SetNice(int nice) = 0;
+    // Asks that the thread, at its normal priority, be given the processor in short slices: a
+    // thread that wakes with a short slice takes the processor from one in the middle of a long
+    // one, instead of waiting for that slice to end (up to a scheduler tick, several
+    // milliseconds). True where the system took it; where it has no such setting, false.
+    virtual bool SetShortSlices() { return false; }
 };
 
 // This system's calls; stateless, shared by every thread.

@@ -45,6 +45,8 @@ PollStretchPriority::PollStretchPriority(SchedulerCalls& calls)
     if (allowed_) {
         calls_.SetNormal();
         forThePoll_ = ThreadPriority{ThreadPriority::Kind::RealTime, priority};
+    } else {
+        forThePoll_.shortSlices = calls_.SetShortSlices();
     }
 }
 

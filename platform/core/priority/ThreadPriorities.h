@@ -27,7 +27,10 @@ ThreadPriority RaiseAudioThread(SchedulerCalls& calls);
 // The window thread's real-time priority for a beat's poll: raised before its sleep, so that its
 // wake-up is not queued behind the machine's other work and its last stretch is not preempted,
 // and back to normal as the poll ends. It is tried once, when made; where it is not allowed every
-// poll runs at normal priority. RealtimeKit cannot stand in here: what it lends cannot be handed
+// poll runs at normal priority, and the thread asks for short slices instead: its wake-up then
+// takes the processor from a thread in the middle of a long slice (a sound server's mixing, say)
+// rather than waiting for that slice to end, which on an otherwise idle machine made about one
+// beat in fifty up to 3 ms late. RealtimeKit cannot stand in here: what it lends cannot be handed
 // back and taken again, and it grants only a few requests per process within 20 s, fewer than a
 // run has beats. Make it on the window's thread; every call acts on the calling thread.
 //

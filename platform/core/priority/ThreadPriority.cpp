@@ -3,15 +3,16 @@
 namespace tambrix {
 
 std::string ThreadPriority::Describe() const {
+    const std::string slices = shortSlices ? ", short slices" : "";
     switch (kind) {
     case Kind::RealTime:
         return "real time " + std::to_string(value);
     case Kind::RaisedNice:
-        return "nice " + std::to_string(value);
+        return "nice " + std::to_string(value) + slices;
     case Kind::Normal:
         break;
     }
-    return "normal (nice " + std::to_string(value) + ")";
+    return "normal (nice " + std::to_string(value) + ")" + slices;
 }
 
 } // namespace tambrix

@@ -9,8 +9,10 @@ struct ThreadPriority {
     enum class Kind { RealTime, RaisedNice, Normal };
     Kind kind = Kind::Normal;
     int value = 0; // the real-time priority, or the nice level
+    // Below real time: given the processor in short slices (SchedulerCalls::SetShortSlices).
+    bool shortSlices = false;
 
-    // E.g. "real time 10", "nice -11", "normal (nice 0)".
+    // E.g. "real time 10", "nice -11", "normal (nice 0)", "normal (nice 0), short slices".
     std::string Describe() const;
 
     bool operator==(const ThreadPriority&) const = default;

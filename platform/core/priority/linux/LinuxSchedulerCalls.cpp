@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -28,6 +29,28 @@ bool SetPolicy(int policy, int priority) {
     sched_param param{};
     param.sched_priority = priority;
     return ::pthread_setschedparam(::pthread_self(), policy, &param) == 0;
+}
+
+// The kernel's sched_attr, for sched_getattr and sched_setattr, which glibc does not wrap.
+struct SchedulingAttributes {
+    std::uint32_t size = sizeof(SchedulingAttributes);
+    std::uint32_t policy = 0;
+    std::uint64_t flags = 0;
+    std::int32_t nice = 0;
+    std::uint32_t priority = 0;
+    std::uint64_t runtime = 0; // for a normal thread: its slice, in ns (0: the system's default)
+    std::uint64_t deadline = 0;
+    std::uint64_t period = 0;
+    std::uint32_t utilMin = 0;
+    std::uint32_t utilMax = 0;
+};
+
+constexpr std::uint64_t kResetOnForkFlag = 0x01;
+// The shortest slice the kernel grants: a tenth of a millisecond.
+constexpr std::uint64_t kShortSliceNs = 100'000;
+
+bool ReadAttributes(SchedulingAttributes& attributes) {
+    return ::syscall(SYS_sched_getattr, 0, &attributes, sizeof attributes, 0) == 0;
 }
 
 class LinuxSchedulerCalls final : public SchedulerCalls {
@@ -68,6 +91,22 @@ public:
     bool SetRealTime(int priority) override { return SetPolicy(SCHED_FIFO, priority); }
     bool SetNormal() override { return SetPolicy(SCHED_OTHER, 0); }
     bool SetNice(int nice) override { return ::setpriority(PRIO_PROCESS, ThreadId(), nice) == 0; }
+
+    bool SetShortSlices() override {
+        // The nice level is part of what is set, so the current one is read and given back. A
+        // kernel without slices of choice (before 6.12) takes the call and ignores the slice; it
+        // then reads back as 0.
+        SchedulingAttributes attributes;
+        if (!ReadAttributes(attributes) || attributes.policy != SCHED_OTHER)
+            return false;
+        attributes.size = sizeof attributes;
+        attributes.flags &= kResetOnForkFlag;
+        attributes.runtime = kShortSliceNs;
+        if (::syscall(SYS_sched_setattr, 0, &attributes, 0) != 0)
+            return false;
+        SchedulingAttributes now;
+        return ReadAttributes(now) && now.runtime == kShortSliceNs;
+    }
 };
 
 } // namespace
