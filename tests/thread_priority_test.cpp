@@ -39,6 +39,7 @@ public:
     std::optional<std::chrono::microseconds> budget;
     int lowestNice = 20;
     bool niceWithPrivilege = false;
+    bool shortSlicesAvailable = true;
     ThreadPriority current;
     int realTimeRequests = 0;
     std::int64_t longestRunWithoutBlock = 0; // ns at real time
@@ -61,6 +62,9 @@ public:
         Account();
         current = {ThreadPriority::Kind::Normal, nice_};
         return true;
+    }
+    bool SetShortSlices() override {
+        return shortSlicesAvailable && current.kind != ThreadPriority::Kind::RealTime;
     }
     bool SetNice(int nice) override {
         if (nice < lowestNice && !niceWithPrivilege)
@@ -116,6 +120,22 @@ TEST(ThreadPriority, DescribesEachKindInOneForm) {
     EXPECT_EQ((ThreadPriority{ThreadPriority::Kind::RealTime, 10}.Describe()), "real time 10");
     EXPECT_EQ((ThreadPriority{ThreadPriority::Kind::RaisedNice, -11}.Describe()), "nice -11");
     EXPECT_EQ((ThreadPriority{ThreadPriority::Kind::Normal, 0}.Describe()), "normal (nice 0)");
+    EXPECT_EQ((ThreadPriority{ThreadPriority::Kind::Normal, 0, true}.Describe()),
+              "normal (nice 0), short slices");
+}
+
+// Without real time, the poll's thread asks for short slices where the system has them.
+TEST(PollStretchPriority, AsksForShortSlicesWhereRealTimeIsNotAllowed) {
+    for (const bool available : {false, true}) {
+        FakeScheduler scheduler;
+        scheduler.realTimeAllowed = false;
+        scheduler.shortSlicesAvailable = available;
+        const PollStretchPriority poll(scheduler);
+        EXPECT_EQ(poll.ForThePoll().Describe(),
+                  available ? "normal (nice 0), short slices" : "normal (nice 0)");
+    }
+    FakeScheduler scheduler;
+    EXPECT_EQ(PollStretchPriority(scheduler).ForThePoll().Describe(), "real time 10");
 }
 
 TEST(AudioThreadPriority, TakesWhatTheSystemAllowsAndKeepsAGrantFromOutside) {
@@ -182,7 +202,8 @@ TEST(PollStretchPriority, RaisesOnlyForASleepThatBlocksAndAStretchWithinTheBound
         scheduler.realTimeAllowed = c.allowed;
         scheduler.budget = c.budget;
         PollStretchPriority poll(scheduler);
-        EXPECT_EQ(poll.ForThePoll().Describe(), c.allowed ? "real time 10" : "normal (nice 0)");
+        EXPECT_EQ(poll.ForThePoll().Describe(),
+                  c.allowed ? "real time 10" : "normal (nice 0), short slices");
         EXPECT_EQ(scheduler.current.Describe(), "normal (nice 0)"); // tried once, then lowered
 
         EXPECT_EQ(poll.Raise(c.sleep, c.stretch), c.raised);
@@ -295,6 +316,14 @@ TEST(SystemScheduler, WhatIsRaisedIsReportedAndTakenBackWhole) {
         }
         poll.Lower();
         EXPECT_EQ(calls.Current(), before);
+    }).join();
+    // Short slices keep the thread's nice level, whether or not the kernel has them.
+    std::thread([] {
+        SchedulerCalls& calls = SystemScheduler();
+        ASSERT_TRUE(calls.SetNice(5));
+        const bool taken = calls.SetShortSlices();
+        EXPECT_EQ(calls.Current(), (ThreadPriority{ThreadPriority::Kind::Normal, 5}));
+        std::printf("(short slices %s here)\n", taken ? "taken" : "not taken");
     }).join();
     std::thread([] {
         SchedulerCalls& calls = SystemScheduler();
