@@ -149,6 +149,7 @@ void DeviceKeeper::UserActive() {
 
 void DeviceKeeper::Hold() {
     ++holds_;
+    OpenIfNeverTried();
     Wake();
 }
 
@@ -157,7 +158,14 @@ void DeviceKeeper::Release() {
     lastActive_ = clock_.Counter();
 }
 
+void DeviceKeeper::OpenIfNeverTried() {
+    TakeUpEndedAttempt();
+    if (state_ == State::Missing && !attempted_ && !attempt_)
+        Start();
+}
+
 void DeviceKeeper::BeatWanted(const WantedBeat& beat) {
+    OpenIfNeverTried();
     Wake();
     if (state_ == State::Open)
         user_.Play(beat);

@@ -35,7 +35,8 @@ struct DeviceOptions : OutputRequest {
 // thread never waits for the sound server. Every member is called on the window's thread.
 //
 //   state    what it means
-//   Missing  no device, and no attempt; one opens at most every reopenSeconds (Tick)
+//   Missing  no device, and no attempt; one opens at most every reopenSeconds (Tick), and at
+//            once for a beat or a run if none was ever tried
 //   Opening  an attempt opens the default device (after closing the one before, if any);
 //            beats that come meanwhile are kept, in order, each with its own reading
 //   Open     a device is in use; beats go to its mixer
@@ -78,9 +79,10 @@ public:
     DeviceKeeper(const DeviceKeeper&) = delete;
     DeviceKeeper& operator=(const DeviceKeeper&) = delete;
 
-    // The events. Start: the first opening, as the program starts. Tick: the window's timer.
-    // UserActive: input to the window. BeatWanted: a beat with its reading. Hold and Release:
-    // a run under way keeps the device, however far apart its beats (they nest).
+    // The events. Start: the first opening. Tick: the window's timer. UserActive: input to the
+    // window. BeatWanted: a beat with its reading. Hold and Release: a run under way keeps the
+    // device, however far apart its beats (they nest). A keeper that was never started opens
+    // at its first Tick, or at a beat or a Hold that comes before it (the beat is kept).
     void Start();
     void Tick();
     void UserActive();
@@ -136,6 +138,8 @@ private:
     void StartAttempt(std::unique_ptr<OpenedDevice> close, bool open);
     // The user, a beat or a run is about: a resting device wakes.
     void Wake();
+    // A keeper never started (and never tried) starts its first opening.
+    void OpenIfNeverTried();
     bool AttemptDue();
     bool IdleLongEnough();
     double Seconds(std::int64_t counts) const;

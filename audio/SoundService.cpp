@@ -16,7 +16,8 @@ SoundService::SoundService(Clock& clock, const SoundServiceOptions& options,
 std::unique_ptr<SoundService> SoundService::Open(Clock& clock, const SoundServiceOptions& options,
                                                  std::shared_ptr<DeviceOpener> opener) {
     std::unique_ptr<SoundService> service(new SoundService(clock, options, std::move(opener)));
-    service->keeper_.Start();
+    if (options.openAtOnce)
+        service->keeper_.Start();
     return service;
 }
 

@@ -15,6 +15,9 @@ namespace tambrix {
 // What the device is asked for, how it is kept, and how many decoded sounds are kept.
 struct SoundServiceOptions : DeviceOptions {
     std::size_t cacheBytes = 96u << 20;
+    // False: the device opens at the first Tick, or as soon as the user is about, instead of as
+    // the service is made.
+    bool openAtOnce = true;
 };
 
 // The program's sound output on SDL2: the production BeatSound, and what the window's timer and
@@ -34,7 +37,8 @@ struct SoundServiceOptions : DeviceOptions {
 // lost, or woken from its rest) is kept and sounds once the device is there.
 class SoundService final : public BeatSound, private DeviceKeeper::User {
 public:
-    // Starts opening the device and returns at once: the window is built meanwhile. Never fails:
+    // Starts opening the device (unless told to leave it to the first Tick) and returns at once:
+    // the window is built meanwhile. Never fails:
     // without a device the service is silent. `clock` must outlive the service and be readable
     // from the audio thread. `opener`: the system's audio, SDL2's unless a test gives another.
     static std::unique_ptr<SoundService> Open(Clock& clock, const SoundServiceOptions& options = {},

@@ -155,6 +155,34 @@ TEST(DeviceKeeper, TransitionTable) {
          State::Opening,
          {"open", "start"},
          State::Open},
+        {"never started: the first tick opens the default device",
+         fromStart,
+         State::Missing,
+         tick,
+         State::Opening,
+         {"open", "start"},
+         State::Open},
+        {"never started: a beat opens it, and is kept",
+         fromStart,
+         State::Missing,
+         beat,
+         State::Opening,
+         {"open", "start"},
+         State::Open},
+        {"never started: a run opens it",
+         fromStart,
+         State::Missing,
+         hold,
+         State::Opening,
+         {"open", "start"},
+         State::Open},
+        {"never started: the user about waits for the tick",
+         fromStart,
+         State::Missing,
+         userActive,
+         State::Missing,
+         {},
+         State::Missing},
         {"an opening that gives a device ends in Open",
          opening,
          State::Opening,
@@ -345,6 +373,12 @@ TEST(DeviceKeeper, BeatsThatComeWhileADeviceOpensAreHandedOverInOrderWithTheirRe
         k.Settle();
         EXPECT_EQ(k.user.tookOver, 1);
         EXPECT_EQ(k.user.played, (std::vector<std::int64_t>{5, 7, 11}));
+    }
+    { // Never started: the first beat opens the device, and sounds on it.
+        Keeper k;
+        k.keeper->BeatWanted(WantedBeat{WantedBeat::Sound::Beep, nullptr, {}, 5});
+        k.Settle();
+        EXPECT_EQ(k.user.played, (std::vector<std::int64_t>{5}));
     }
     { // More than the room: the first ones are kept, the rest counted as dropped.
         Keeper k;

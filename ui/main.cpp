@@ -32,11 +32,15 @@ int main(int argc, char** argv) {
     // freed sound goes back to the system. Set before any other thread runs.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
-    // The audio device opens on a thread of its own while the window is made, and starts running
-    // there at once, so that its frame clock learns the stream before a first beat; the window
-    // does not wait for it. Without a device the program runs silently.
+    // The audio device opens on a thread of its own once the window is on the screen: at the
+    // first tick of the device timer below, or at once when the user is about before that. Its
+    // stream then runs, so that its frame clock has learnt it before a first beat; a beat asked
+    // for while it opens is kept. Opened as the window was made, its loading and connecting took
+    // the processor from the window's first paint. Without a device the program runs silently.
     tambrix::SteadyClock clock;
-    const auto sound = tambrix::SoundService::Open(clock);
+    tambrix::SoundServiceOptions soundOptions;
+    soundOptions.openAtOnce = false;
+    const auto sound = tambrix::SoundService::Open(clock, soundOptions);
     std::jthread fonts = tambrix::StartFontWarmUp();
 
     // Every window of the program shows its icon.
@@ -51,11 +55,10 @@ int main(int argc, char** argv) {
     // How late the poll's sleeps end, learnt as runs go, for the length of its last stretch.
     tambrix::WakeUpLateness wakeUps;
     const tambrix::Seams seams{&clock, &pump, &pollPriority, &wakeUps};
-    // The device's keeper hears of the time passing from this timer: it takes over the device
-    // opened at start-up once the window is on the screen (preparing the sounds for its format is
-    // no work for before the first paint), unless a beat comes first, opens a device again that
-    // went away or was missing, and lets an idle one rest. The timer runs on the window's event
-    // loop, never inside a run's poll, and the keeper waits for nothing there.
+    // The device's keeper hears of the time passing from this timer: it opens the device at its
+    // first tick (the window is on the screen by then), opens a device again that went away or
+    // was missing, and lets an idle one rest. The timer runs on the window's event loop, never
+    // inside a run's poll, and the keeper waits for nothing there.
     const tambrix::RepeatingTimer deviceTick(std::chrono::milliseconds(250),
                                              [&sound] { sound->Tick(); });
 
