@@ -39,14 +39,14 @@ TEST(WakeUpLateness, CoversTheMachinesWakeUpsWithinTheBudget) {
         long double period, stretch;
     } cases[] = {
         {"nothing learnt yet, 120 per minute", WakeUpLateness(), at120, 0.003L},
-        {"nothing learnt yet, 400 per minute", WakeUpLateness(), at400, 0.0015L},
+        {"nothing learnt yet, 400 per minute", WakeUpLateness(), at400, 0.0009L},
         {"a period too short for more than the floor", WakeUpLateness(), at2000, 0.0005L},
         {"a busy machine: 0.05 ms late", Learnt(0.00005L), at120, 0.0005L},
         {"an idle one: 0.1 ms, one in 20 1.2 ms late", Learnt(0.0001L, 20, 0.0012L), at120,
          0.0013L},
-        {"the same at 400 per minute", Learnt(0.0001L, 20, 0.0012L), at400, 0.0013L},
+        {"the same at 400 per minute, capped", Learnt(0.0001L, 20, 0.0012L), at400, 0.0009L},
         {"a coarse timer: 1.6 ms late", Learnt(0.0016L), at120, 0.0017L},
-        {"the same at 400 per minute, capped", Learnt(0.0016L), at400, 0.0015L},
+        {"the same at 400 per minute, capped", Learnt(0.0016L), at400, 0.0009L},
         {"one wake-up 1.2 ms late among 200", Learnt(0.0001L, 150, 0.0012L), at120, 0.0013L},
         {"the same, forgotten 128 wake-ups later", Learnt(0.0001L, 150, 0.0012L, 290), at120,
          0.0005L},
@@ -73,12 +73,12 @@ private:
     std::int64_t late_;
 };
 
-// On a machine whose sleeps end 1.2 ms late, a fixed half-millisecond stretch loses 0.7 ms at
+// On a machine whose sleeps end 0.8 ms late, a fixed half-millisecond stretch loses 0.3 ms at
 // every beat; the learnt stretch covers it, and the beats come a period apart.
 TEST(WakeUpLateness, ALearntStretchKeepsTheBeatsOfAMachineThatWakesLate) {
     for (const bool learning : {false, true}) {
         SCOPED_TRACE(learning ? "learnt stretch" : "fixed stretch");
-        LateSleeps clock(1200 * kUs);
+        LateSleeps clock(800 * kUs);
         ScriptedPump pump(clock);
         RecordingSound sound;
         struct Window : RunHooks {
@@ -102,7 +102,7 @@ TEST(WakeUpLateness, ALearntStretchKeepsTheBeatsOfAMachineThatWakesLate) {
             if (learning) {
                 EXPECT_LT(interval, 150 * kMs + 20 * kUs) << "beat " << i;
             } else {
-                EXPECT_GE(interval, 150 * kMs + 700 * kUs) << "beat " << i;
+                EXPECT_GE(interval, 150 * kMs + 300 * kUs) << "beat " << i;
             }
         }
     }

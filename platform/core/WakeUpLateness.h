@@ -21,8 +21,9 @@ class WakeUpLateness {
 public:
     static constexpr long double kFloorSeconds = 0.0005L;
     static constexpr long double kCeilingSeconds = 0.003L;
-    // Of the period: 1.5 ms at 400 per minute, where a run's other work costs about 1 % of a core.
-    static constexpr long double kCeilingShare = 0.01L;
+    // Of the period: 3 ms at 120 per minute, 0.9 ms at 400, where a run's other work (mostly the
+    // audio callbacks) costs 1.2 to 1.4 % of a core and the run must stay within 2 %.
+    static constexpr long double kCeilingShare = 0.006L;
     // Added to the percentile: the lateness scatters beyond what a few hundred wake-ups show.
     static constexpr long double kMarginSeconds = 0.0001L;
     // Until this many wake-ups are known, the stretch is as long as the ceiling allows.
