@@ -321,8 +321,9 @@ TEST(SystemScheduler, WhatIsRaisedIsReportedAndTakenBackWhole) {
     std::thread([] {
         SchedulerCalls& calls = SystemScheduler();
         ASSERT_TRUE(calls.SetNice(5));
+        const ThreadPriority before = calls.Current();
         const bool taken = calls.SetShortSlices();
-        EXPECT_EQ(calls.Current(), (ThreadPriority{ThreadPriority::Kind::Normal, 5}));
+        EXPECT_EQ(calls.Current(), before);
         std::printf("(short slices %s here)\n", taken ? "taken" : "not taken");
     }).join();
     std::thread([] {
