@@ -159,9 +159,8 @@ void DeviceKeeper::Release() {
 }
 
 void DeviceKeeper::OpenIfNeverTried() {
-    TakeUpEndedAttempt();
-    if (state_ == State::Missing && !attempted_ && !attempt_)
-        Start();
+    if (!attempted_)
+        Start(); // only a keeper never started is still Missing without an attempt
 }
 
 void DeviceKeeper::BeatWanted(const WantedBeat& beat) {
