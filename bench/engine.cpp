@@ -67,11 +67,12 @@ void RunAt(int tempo, double seconds, bool asTheProgram) {
     SteadyClock clock;
     NoEvents pump;
     std::optional<PollStretchPriority> poll;
-    WakeUpLateness wakeUps;
+    std::optional<WakeUpLateness> wakeUps;
     Seams seams{&clock, &pump};
     if (asTheProgram) {
         poll.emplace(SystemScheduler());
-        seams = Seams{&clock, &pump, &*poll, &wakeUps};
+        wakeUps.emplace(poll->StretchPreemptible());
+        seams = Seams{&clock, &pump, &*poll, &*wakeUps};
     }
     MetronomeState state;
     const auto frequency = clock.CounterFrequency();
@@ -103,7 +104,7 @@ void RunAt(int tempo, double seconds, bool asTheProgram) {
         bench::Percentile(lateUs, 1.0), over50);
     if (asTheProgram)
         std::printf("  poll %s; %s\n", poll->ForThePoll().Describe().c_str(),
-                    wakeUps.Summary().c_str());
+                    wakeUps->Summary().c_str());
     std::printf("  readout '%s' against set tempo %d (exact measured %.6f)\n",
                 window.readout.c_str(), tempo,
                 static_cast<double>(MeasuredTempo(state.RunStart, state.RunEnd,

@@ -124,7 +124,8 @@ TEST(ThreadPriority, DescribesEachKindInOneForm) {
               "normal (nice 0), short slices");
 }
 
-// Without real time, the poll's thread asks for short slices where the system has them.
+// Without real time, the poll's thread asks for short slices where the system has them, and its
+// stretch is one that other threads can preempt (so the stretch is kept short).
 TEST(PollStretchPriority, AsksForShortSlicesWhereRealTimeIsNotAllowed) {
     for (const bool available : {false, true}) {
         FakeScheduler scheduler;
@@ -133,9 +134,12 @@ TEST(PollStretchPriority, AsksForShortSlicesWhereRealTimeIsNotAllowed) {
         const PollStretchPriority poll(scheduler);
         EXPECT_EQ(poll.ForThePoll().Describe(),
                   available ? "normal (nice 0), short slices" : "normal (nice 0)");
+        EXPECT_TRUE(poll.StretchPreemptible());
     }
     FakeScheduler scheduler;
-    EXPECT_EQ(PollStretchPriority(scheduler).ForThePoll().Describe(), "real time 10");
+    const PollStretchPriority poll(scheduler);
+    EXPECT_EQ(poll.ForThePoll().Describe(), "real time 10");
+    EXPECT_FALSE(poll.StretchPreemptible());
 }
 
 TEST(AudioThreadPriority, TakesWhatTheSystemAllowsAndKeepsAGrantFromOutside) {

@@ -23,9 +23,9 @@ constexpr std::int64_t kMs = 1'000'000;
 constexpr std::int64_t kUs = 1'000;
 
 // `count` wake-ups `late` seconds late, but every `oddEvery`-th, which is `oddLate` late.
-WakeUpLateness Learnt(long double late, int oddEvery = 0, long double oddLate = 0,
-                      int count = 200) {
-    WakeUpLateness lateness;
+WakeUpLateness Learnt(long double late, int oddEvery = 0, long double oddLate = 0, int count = 200,
+                      bool preemptible = false) {
+    WakeUpLateness lateness(preemptible);
     for (int i = 1; i <= count; ++i)
         lateness.NoteWakeUp(oddEvery > 0 && i % oddEvery == 0 ? oddLate : late, 0.0005L);
     return lateness;
@@ -53,6 +53,9 @@ TEST(WakeUpLateness, CoversTheMachinesWakeUpsWithinTheBudget) {
         {"a stall of the machine: covered as far as the budget allows",
          Learnt(0.0001L, 20, 0.0064L, 20), at120, 0.003L},
         {"early wake-ups count as on time", Learnt(-0.002L), at120, 0.0005L},
+        {"preemptible: nothing learnt yet, 120 per minute", WakeUpLateness(true), at120, 0.0005L},
+        {"preemptible: wake-ups 1.2 ms late stay uncovered", Learnt(0.0012L, 0, 0, 200, true),
+         at120, 0.0005L},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

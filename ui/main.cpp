@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     tambrix::PollStretchPriority pollPriority(tambrix::SystemScheduler());
     sound->NotePollPriority(pollPriority.ForThePoll());
     // How late the poll's sleeps end, learnt as runs go, for the length of its last stretch.
-    tambrix::WakeUpLateness wakeUps;
+    tambrix::WakeUpLateness wakeUps(pollPriority.StretchPreemptible());
     const tambrix::Seams seams{&clock, &pump, &pollPriority, &wakeUps};
     // The device's keeper hears of the time passing from this timer: it opens the device at its
     // first tick (the window is on the screen by then), opens a device again that went away or

@@ -20,7 +20,7 @@ std::string Ms(long double seconds) {
 
 long double WakeUpLateness::StretchFor(long double periodSeconds) const {
     const long double ceiling =
-        std::max(kFloorSeconds, std::min(kCeilingSeconds, kCeilingShare * periodSeconds));
+        std::max(kFloorSeconds, std::min(ceiling_, kCeilingShare * periodSeconds));
     return std::clamp(learnt_, kFloorSeconds, ceiling);
 }
 

@@ -17,6 +17,12 @@ namespace tambrix {
 // wake-ups with a margin, never below a floor, and never above a ceiling that keeps a run's
 // processor time within its budget: a share of the period, and an absolute bound. A machine that
 // woke late once keeps the longer stretch for as long as it remembers that wake-up.
+//
+// That holds where nothing can preempt the stretch: the poll at real time. Where it runs at the
+// thread's own priority, the machine's other threads preempt the stretch, and the more often the
+// longer it runs: beside a sound server, a 3 ms stretch came late four to five times as often as a
+// 1 ms one, and beside a build a 1 ms stretch on one beat in four, a 0.5 ms one on one in thirty.
+// A late wake-up costs fewer beats than that, so there the stretch stays at its floor.
 class WakeUpLateness {
 public:
     static constexpr long double kFloorSeconds = 0.0005L;
@@ -31,6 +37,10 @@ public:
     // The wake-ups remembered: about a minute at 120 per minute, 20 s at 400.
     static constexpr std::size_t kRemembered = 128;
 
+    // `preemptible`: the poll runs at the thread's own priority, not at real time.
+    explicit WakeUpLateness(bool preemptible = false)
+        : ceiling_(preemptible ? kFloorSeconds : kCeilingSeconds), learnt_(ceiling_) {}
+
     // The stretch for a poll of `periodSeconds`.
     long double StretchFor(long double periodSeconds) const;
     // A sleep that was to end at a reading ended `lateSeconds` after it (negative: early), and the
@@ -44,7 +54,8 @@ public:
 private:
     std::array<float, kRemembered> recent_{}; // seconds late, a ring
     std::size_t count_ = 0;                   // wake-ups ever noted
-    long double learnt_ = kCeilingSeconds;    // before the ceiling
+    long double ceiling_;                     // the absolute bound
+    long double learnt_;                      // before the ceiling
     std::uint64_t afterStretch_ = 0;
     long double latest_ = 0, shortest_ = 0, longest_ = 0; // of the stretches asked for
 };

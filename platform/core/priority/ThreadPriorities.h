@@ -56,6 +56,8 @@ public:
     // What a granted raise gives: real time, or the thread's own normal priority.
     const ThreadPriority& ForThePoll() const { return forThePoll_; }
     bool Raised() const { return raised_; }
+    // Whether the poll's last stretch runs where the machine's other threads can preempt it.
+    bool StretchPreemptible() const { return forThePoll_.kind != ThreadPriority::Kind::RealTime; }
     // The longest raised stretch that the system's budget allows now.
     std::chrono::microseconds LongestStretch();
 
