@@ -32,8 +32,8 @@ open_work_folder
 use_ordinary_account "$work"
 export PULSE_REALTIME=no
 start_pulse_sink "$work" || fail "no PulseAudio server"
-start_sink_recorder /dev/null default-latency || true
-XDG_RUNTIME_DIR="$work/run" "${as_user_prefix[@]}" pacat --latency-msec=11 --rate=48000 \
+start_sink_recorder "$work/recording.raw" default-latency || fail "the sink cannot be recorded"
+XDG_RUNTIME_DIR="$work/run" HOME="$work" "${as_user_prefix[@]}" pacat --latency-msec=11 --rate=48000 \
     --format=float32le --channels=2 -d "$PULSE_SINK" </dev/zero &
 stream_pid=$!
 [ "$busy" -eq 0 ] || start_busy_load
