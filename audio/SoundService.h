@@ -15,7 +15,7 @@ namespace tambrix {
 // What the device is asked for, how it is kept, and how many decoded sounds are kept.
 struct SoundServiceOptions : DeviceOptions {
     std::size_t cacheBytes = 96u << 20;
-    // False: the device opens at the first Tick, or as soon as the user is about, instead of as
+    // False: the device opens at the first Tick, or at a beat or a run before it, instead of as
     // the service is made.
     bool openAtOnce = true;
 };

@@ -4,13 +4,16 @@
 # at its latency) into a null sink whose monitor is recorded, as in a run of the real window.
 # The lengths are tried in turn, beat by beat, so that they share the machine's conditions.
 #
-#   bench/stretch_choice.sh <build folder> [period ms, default 500] [beats per stretch, default 300]
-#                           [stretch ms... default 0.5 1 1.5 3] [--busy]
+#   bench/stretch_choice.sh <tambrix executable> [period ms, default 500]
+#                           [beats per stretch, default 300] [stretch ms... default 0.5 1 1.5 3]
+#                           [--busy]
+# The executable names the Linux build whose bench_stretch_choice runs; the program itself does
+# not.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/bench/common.sh"
 
-build="$1"
+use_build "$1"
 shift
 busy=0
 numbers=()
@@ -24,8 +27,7 @@ period="${numbers[0]:-500}"
 beats="${numbers[1]:-300}"
 stretches=("${numbers[@]:2}")
 [ "${#stretches[@]}" -gt 0 ] || stretches=(0.5 1 1.5 3)
-tool="$build/bench/bench_stretch_choice"
-[ -x "$tool" ] || fail "no $tool: build the project first"
+tool=$(built_tool bench/bench_stretch_choice)
 
 extra_cleanup=stop_load
 open_work_folder

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
     // The audio device opens on a thread of its own once the window is on the screen: at the
-    // first tick of the device timer below, or at once when the user is about before that. Its
+    // first tick of the device timer below, or at once for a beat or a run before that. Its
     // stream then runs, so that its frame clock has learnt it before a first beat; a beat asked
     // for while it opens is kept. Opened as the window was made, its loading and connecting took
     // the processor from the window's first paint. Without a device the program runs silently.
