@@ -51,7 +51,7 @@ int TListBoxItems::IndexOf(const std::string& text) const {
     return -1;
 }
 
-TListBox::TListBox(ControlParent* parent, const std::string&)
+TListBox::TListBox(ControlParent* parent)
     : Control(parent, L"LISTBOX",
               // Exactly as tall as laid out, not cut to whole entries.
               WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,

@@ -18,7 +18,7 @@ public:
     static constexpr int kHintDelayMs = 500;
     static constexpr int kHintDurationMs = 2500;
 
-    explicit TListBox(ControlParent* parent, const std::string& unused = {});
+    explicit TListBox(ControlParent* parent);
     ~TListBox() override;
 
     TListBoxItems& Items() { return items_; }

@@ -3,7 +3,6 @@
 #include "platform/controls/BuddySpinner.h"
 #include "platform/controls/windows/Control.h"
 
-#include <string>
 
 namespace tambrix {
 
@@ -14,7 +13,7 @@ class TEdit;
 // its buddy.
 class TUpDown : public Control, public BuddySpinner {
 public:
-    explicit TUpDown(ControlParent* parent, const std::string& unused = {});
+    explicit TUpDown(ControlParent* parent);
 
     void SetAssociate(TEdit* buddy);
 
