@@ -4,27 +4,10 @@
 #include "platform/controls/Utf16Text.h"
 #include "platform/controls/windows/MessageLoop.h"
 #include "platform/controls/windows/Win32.h"
+#include "platform/core/windows/ExecutablePath.h"
 #include "platform/core/windows/WideText.h"
 
 namespace tambrix {
-namespace {
-
-std::wstring ExecutablePath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0)
-            return {};
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(path.size() * 2); // cut: a longer buffer
-    }
-}
-
-} // namespace
 
 int RunApplicationLoop() {
     // A handler may run for long (a run of the beat loop services the messages itself); the loop
@@ -58,7 +41,7 @@ void Application::ShowException(std::string_view message) {
 }
 
 std::string Application::Title() {
-    return TitleFromPath(Utf8FromWide(ExecutablePath()));
+    return TitleFromPath(ExecutablePath());
 }
 
 std::string Application::TitleFromPath(std::string_view executablePath) {

@@ -1,5 +1,6 @@
 #include "platform/core/ProgramDir.h"
 
+#include "platform/core/windows/ExecutablePath.h"
 #include "platform/core/windows/WideText.h"
 
 #include <vector>
@@ -7,11 +8,6 @@
 
 namespace tambrix {
 
-namespace {
-
-// The running executable's full path, with '/' between names as the program builds its paths;
-// empty when it cannot be read. A path in the long form ("\\?\") is given in its plain form, as
-// the program's paths are kept; the file calls are given the long form again (Win32Path).
 std::string ExecutablePath() {
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
@@ -37,8 +33,6 @@ std::string ExecutablePath() {
         buffer.resize(buffer.size() * 2);
     }
 }
-
-} // namespace
 
 std::string ProgramDir() {
     const std::string path = ExecutablePath();
