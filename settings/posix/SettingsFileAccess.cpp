@@ -1,18 +1,17 @@
 #include "settings/SettingsFileAccess.h"
 
 #include "settings/IoErrorCodes.h"
+#include "settings/RandomBits.h"
 #include "settings/SettingsLines.h"
 #include "settings/TemporaryNames.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,17 +64,6 @@ int WriteAll(int fd, const std::string& bytes) {
         done += static_cast<std::size_t>(put);
     }
     return 0;
-}
-
-// Sixteen hex digits that another program cannot guess; O_EXCL does the rest.
-std::uint64_t RandomBits(unsigned attempt) {
-    std::uint64_t bits = 0;
-    if (::getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits)) {
-        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-        bits = static_cast<std::uint64_t>(now) * 0x9E3779B97F4A7C15ULL ^
-               (static_cast<std::uint64_t>(::getpid()) << 32) ^ attempt;
-    }
-    return bits;
 }
 
 // Creates the temporary file of a save in `folder` and locks it (flock) for as long as the

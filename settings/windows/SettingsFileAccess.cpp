@@ -2,13 +2,12 @@
 
 #include "platform/core/windows/FileHandle.h"
 #include "platform/core/windows/WideText.h"
+#include "settings/RandomBits.h"
 #include "settings/SettingsLines.h"
 #include "settings/TemporaryNames.h"
 #include "settings/windows/Win32IoErrors.h"
 
 #include <algorithm>
-#include <bcrypt.h>
-#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -46,18 +45,6 @@ DWORD WriteAll(HANDLE file, const std::string& bytes) {
         done += put;
     }
     return 0;
-}
-
-// Sixteen hex digits that another program cannot guess; CREATE_NEW does the rest.
-std::uint64_t RandomBits(unsigned attempt) {
-    std::uint64_t bits = 0;
-    if (!BCRYPT_SUCCESS(::BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&bits), sizeof bits,
-                                          BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
-        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-        bits = static_cast<std::uint64_t>(now) * 0x9E3779B97F4A7C15ULL ^
-               (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32) ^ attempt;
-    }
-    return bits;
 }
 
 class WindowsSettingsReading final : public SettingsFileReading {

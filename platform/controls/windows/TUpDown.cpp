@@ -11,8 +11,7 @@ namespace tambrix {
 // otherwise move and narrow the field, and would step from its own idea of the field's number.
 // Its own range is 0..2 with the position held at 1, so that it reports both arrows always,
 // also where its position would sit at a bound while the field shows another number.
-TUpDown::TUpDown(ControlParent* parent)
-    : Control(parent, UPDOWN_CLASSW, 0, 0, {}) {
+TUpDown::TUpDown(ControlParent* parent) : Control(parent, UPDOWN_CLASSW, 0, 0, {}) {
     SetTabStop(false);
     SendMessageW(Handle(), UDM_SETRANGE32, 0, 2);
     SendMessageW(Handle(), UDM_SETPOS32, 0, 1);

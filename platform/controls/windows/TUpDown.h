@@ -3,7 +3,6 @@
 #include "platform/controls/BuddySpinner.h"
 #include "platform/controls/windows/Control.h"
 
-
 namespace tambrix {
 
 class TEdit;

@@ -1,0 +1,16 @@
+#include "settings/RandomBits.h"
+
+#include <bcrypt.h>
+#include <windows.h>
+
+namespace tambrix {
+
+std::uint64_t RandomBits(unsigned attempt) {
+    std::uint64_t bits = 0;
+    if (!BCRYPT_SUCCESS(::BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&bits), sizeof bits,
+                                          BCRYPT_USE_SYSTEM_PREFERRED_RNG)))
+        bits = MixedBits(::GetCurrentProcessId(), attempt);
+    return bits;
+}
+
+} // namespace tambrix
