@@ -1,7 +1,8 @@
 #include "settings/RandomBits.h"
 
-#include <bcrypt.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <bcrypt.h>
 
 namespace tambrix {
 
