@@ -5,6 +5,7 @@
 // Linux (keys_test, selection_test, lifecycle_test); here the buttons' handlers are counters.
 #include "platform/controls/Application.h"
 #include "platform/controls/ApplicationInstance.h"
+#include "platform/controls/SessionEndRequest.h"
 #include "platform/controls/WindowEventPump.h"
 #include "platform/controls/windows/Win32.h"
 #include "platform/core/Errors.h"
@@ -291,6 +292,7 @@ TEST_F(Win32WindowTest, AcceleratorsEnterAndEscapeClickAsTheLayoutSays) {
 }
 
 TEST_F(Win32WindowTest, EveryWayOfClosingAsksTheCloseQueryAndTheSessionsEndWaitsForARefusal) {
+    const SessionEndRequest sessionEnd(*form);
     int queries = 0;
     bool grant = false;
     form->OnCloseQuery = [&](bool& canClose) {
@@ -306,12 +308,15 @@ TEST_F(Win32WindowTest, EveryWayOfClosingAsksTheCloseQueryAndTheSessionsEndWaits
 
     grant = true;
     EXPECT_EQ(SendMessageW(form->Handle(), WM_QUERYENDSESSION, 0, 0), TRUE);
-    EXPECT_FALSE(Application::Terminated()); // the end is not confirmed yet
+    EXPECT_FALSE(Application::Terminated());               // the end is not confirmed yet
+    SendMessageW(form->Handle(), WM_ENDSESSION, FALSE, 0); // another program refused
+    EXPECT_FALSE(Application::Terminated());
+    EXPECT_EQ(SendMessageW(form->Handle(), WM_QUERYENDSESSION, 0, 0), TRUE);
     SendMessageW(form->Handle(), WM_ENDSESSION, TRUE, 0);
     EXPECT_TRUE(Application::Terminated());
     Application::ClearTerminate();
     SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
-    EXPECT_EQ(queries, 4);
+    EXPECT_EQ(queries, 5);
     EXPECT_TRUE(Application::Terminated());
     EXPECT_TRUE(IsWindowVisible(form->Handle())); // the window stays until the program ends
 }

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     tambrix::TerminationSignals termination([&window] { window.Close(); });
     // The session manager's quit request (log-off, shut-down) runs the same close query; a close
     // that fails (Wav.dat cannot be written) asks the session to wait.
-    const tambrix::SessionEndRequest sessionEnd([&window] { return window.Close(); });
+    const tambrix::SessionEndRequest sessionEnd(window);
     // The display going away ends the program from inside Qt, with no close request: the
     // settings are written first, as a close would write them.
     const tambrix::SaveOnDisplayLoss saveOnDisplayLoss([&window] { window.SaveSettings(); });

@@ -1,16 +1,16 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 
 namespace tambrix {
 
-// While an instance lives, the end of the user's session (log-off, shut-down) runs `close` on the
-// window's thread; when it returns false (the close was refused, e.g. Wav.dat could not be
-// written), the session is asked to wait.
+class TForm;
+
+// While an instance lives, the end of the user's session closes `form` (its rules:
+// docs/controls.md, SessionEndRequest).
 class SessionEndRequest {
 public:
-    explicit SessionEndRequest(std::function<bool()> close);
+    explicit SessionEndRequest(TForm& form);
     ~SessionEndRequest();
 
     SessionEndRequest(const SessionEndRequest&) = delete;

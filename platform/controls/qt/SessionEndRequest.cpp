@@ -1,5 +1,7 @@
 #include "platform/controls/SessionEndRequest.h"
 
+#include "platform/controls/TForm.h"
+
 #include <QGuiApplication>
 #include <QSessionManager>
 
@@ -11,11 +13,10 @@ struct SessionEndRequest::Impl {
     QObject context;
 };
 
-SessionEndRequest::SessionEndRequest(std::function<bool()> close)
-    : impl_(std::make_unique<Impl>()) {
+SessionEndRequest::SessionEndRequest(TForm& form) : impl_(std::make_unique<Impl>()) {
     QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, &impl_->context,
-                     [close = std::move(close)](QSessionManager& manager) {
-                         if (!close())
+                     [&form](QSessionManager& manager) {
+                         if (!form.Close())
                              manager.cancel();
                      });
 }

@@ -91,26 +91,17 @@ void TForm::UpdateScrollRange() {
     client_->setMinimumSize(extent);
 }
 
-void TForm::Show() {
-    if (isVisible())
-        return;
-    showing_ = true;
-    pendingFocus_ = nullptr;
-    // The controls' native windows are made: a spinner writes its position into its field.
-    Application::Guard([this] {
-        for (TUpDown* spinner : client_->findChildren<TUpDown*>())
-            spinner->CreateWnd();
-    });
-    Application::Guard([this] {
-        if (OnShow)
-            OnShow();
-    });
-    UpdateScrollRange();
+std::vector<BuddySpinner*> TForm::Spinners() const {
+    const QList<TUpDown*> spinners = client_->findChildren<TUpDown*>();
+    return {spinners.begin(), spinners.end()};
+}
+
+void TForm::PutOnScreen() {
     QWidget::show();
-    showing_ = false;
     AdjustToFrame();
-    QWidget* focus = pendingFocus_ ? pendingFocus_ : activeControl_;
-    pendingFocus_ = nullptr;
+}
+
+void TForm::Activate(Control* focus) {
     if (focus && focus->isEnabled() && focus->isVisible())
         focus->setFocus(Qt::OtherFocusReason);
     raise();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/controls/CloseQueryGate.h"
+#include "platform/controls/FormShowing.h"
 #include "platform/controls/qt/Control.h"
 
 #include <QScrollArea>
@@ -14,7 +15,7 @@ namespace tambrix {
 
 // The window on Qt: a QScrollArea around the client area; its rules are in
 // platform/controls/TForm.h.
-class TForm : public QScrollArea {
+class TForm : public QScrollArea, public FormShowing {
     Q_OBJECT
 
 public:
@@ -37,15 +38,11 @@ public:
     int BorderIcons() const { return borderIcons_; }
     void SetBorderIcons(int icons);
 
-    void SetActiveControl(Control* control) { activeControl_ = control; }
-    Control* ActiveControl() const { return activeControl_; }
-
     // Tab stops are the controls whose focus policy includes Qt::TabFocus.
     void SetTabOrder(std::vector<Control*> controls);
     const std::vector<Control*>& TabOrder() const { return tabOrder_; }
 
-    void Show();
-    bool CountsAsVisible() const { return showing_ || isVisible(); }
+    bool OnScreen() const override { return isVisible(); }
     // Takes the window off the screen at once; no close query runs.
     void Hide() { hide(); }
 
@@ -57,11 +54,8 @@ public:
     // is. Returns whether one matched.
     bool ClickAccelerator(QChar letter);
 
-    void SetPendingFocus(QWidget* control) { pendingFocus_ = control; }
+    void UpdateScrollRange() override;
 
-    void UpdateScrollRange();
-
-    std::function<void()> OnShow;
     std::function<void(bool& canClose)> OnCloseQuery;
     // The user's regional settings changed (Qt announces a new locale).
     std::function<void()> OnSettingChange;
@@ -73,17 +67,17 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    std::vector<BuddySpinner*> Spinners() const override;
+    void PutOnScreen() override;
+    void Activate(Control* focus) override;
     void ApplyWindowFlags();
     void AdjustToFrame();
 
     QWidget* client_;
-    Control* activeControl_ = nullptr;
-    Control* pendingFocus_ = nullptr;
     std::vector<Control*> tabOrder_;
     CloseQueryGate closeQuery_;
     QSize outerSize_;
     int borderIcons_ = biSystemMenu | biMinimize | biMaximize;
-    bool showing_ = false;
     bool frameAdjusted_ = false;
 };
 

@@ -1,16 +1,28 @@
 #include "platform/controls/SessionEndRequest.h"
 
+#include "platform/controls/Application.h"
+#include "platform/controls/TForm.h"
+
 namespace tambrix {
 
-// The form answers the session's end itself: WM_QUERYENDSESSION runs its close query (the
-// settings are written) and answers with the query's result, and only WM_ENDSESSION, once the
-// system confirms the end, asks the program to end (see TForm). Running `close` (the window's
-// Close) at the question would end the program there and then, also when another program then
-// refuses and the session goes on.
-struct SessionEndRequest::Impl {};
+// The system asks first (WM_QUERYENDSESSION) and confirms the end later (WM_ENDSESSION); the form
+// delivers both here. The question runs the close query alone, so that a log-off that another
+// program then refuses leaves the program running; only the confirmation asks it to end.
+struct SessionEndRequest::Impl {
+    TForm& form;
+};
 
-SessionEndRequest::SessionEndRequest(std::function<bool()>) {}
+SessionEndRequest::SessionEndRequest(TForm& form) : impl_(std::make_unique<Impl>(Impl{form})) {
+    form.OnQueryEndSession = [&form] { return form.CloseQuery(); };
+    form.OnEndSession = [](bool ending) {
+        if (ending)
+            Application::Terminate();
+    };
+}
 
-SessionEndRequest::~SessionEndRequest() = default;
+SessionEndRequest::~SessionEndRequest() {
+    impl_->form.OnQueryEndSession = nullptr;
+    impl_->form.OnEndSession = nullptr;
+}
 
 } // namespace tambrix

@@ -128,27 +128,20 @@ bool TForm::OnScreen() const {
     return IsWindowVisible(handle_) != FALSE;
 }
 
-void TForm::Show() {
-    if (OnScreen())
-        return;
-    showing_ = true;
-    pendingFocus_ = nullptr;
-    // The controls' native windows are made: a spinner writes its position into its field.
-    Application::Guard([this] {
-        for (Control* control : client_->Controls()) {
-            if (auto* spinner = dynamic_cast<TUpDown*>(control))
-                spinner->CreateWnd();
-        }
-    });
-    Application::Guard([this] {
-        if (OnShow)
-            OnShow();
-    });
-    UpdateScrollRange();
+std::vector<BuddySpinner*> TForm::Spinners() const {
+    std::vector<BuddySpinner*> spinners;
+    for (Control* control : client_->Controls()) {
+        if (auto* spinner = dynamic_cast<TUpDown*>(control))
+            spinners.push_back(spinner);
+    }
+    return spinners;
+}
+
+void TForm::PutOnScreen() {
     ShowWindow(handle_, SW_SHOWNORMAL);
-    showing_ = false;
-    Control* focus = pendingFocus_ ? pendingFocus_ : activeControl_;
-    pendingFocus_ = nullptr;
+}
+
+void TForm::Activate(Control* focus) {
     SetForegroundWindow(handle_);
     if (focus && focus->CanFocus())
         ::SetFocus(focus->Handle());
@@ -378,13 +371,12 @@ std::intptr_t TForm::WindowProc(unsigned message, std::uintptr_t wParam, std::in
         Close();
         return 0;
     case WM_QUERYENDSESSION:
-        // Log-off or shut-down asks first: the close query runs (Wav.dat is written), and a
-        // failed one asks the system to wait.
-        return CloseQuery() ? TRUE : FALSE;
+        if (OnQueryEndSession)
+            return OnQueryEndSession() ? TRUE : FALSE;
+        break;
     case WM_ENDSESSION:
-        // The system confirms the end: the program ends as after a granted close.
-        if (wParam)
-            Application::Terminate();
+        if (OnEndSession)
+            OnEndSession(wParam != 0);
         return 0;
     case WM_SETTINGCHANGE:
         if (lParam && lstrcmpiW(reinterpret_cast<const wchar_t*>(lParam), L"intl") == 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/controls/CloseQueryGate.h"
+#include "platform/controls/FormShowing.h"
 #include "platform/controls/windows/Control.h"
 
 #include <functional>
@@ -20,12 +21,12 @@ namespace tambrix {
 // accelerator clicks it wherever the focus is; a control with the focus gets the key first (a
 // button clicks on Enter or its accelerator alone, moves the focus on the arrow keys; the tempo
 // field steps its spinner on Up and Down). Enter and Escape click nothing elsewhere.
-class TForm {
+class TForm : public FormShowing {
 public:
     enum BorderIcon { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
 
     TForm();
-    virtual ~TForm();
+    ~TForm() override;
     TForm(const TForm&) = delete;
     TForm& operator=(const TForm&) = delete;
 
@@ -49,17 +50,12 @@ public:
     // The character height of the window's own font; controls start with it.
     int FontHeight() const { return 11; }
 
-    void SetActiveControl(Control* control) { activeControl_ = control; }
-    Control* ActiveControl() const { return activeControl_; }
-
     // Tab stops are the controls with TabStop().
     void SetTabOrder(std::vector<Control*> controls) { tabOrder_ = std::move(controls); }
     const std::vector<Control*>& TabOrder() const { return tabOrder_; }
 
-    void Show();
     void Hide();
-    bool CountsAsVisible() const { return showing_ || OnScreen(); }
-    bool OnScreen() const;
+    bool OnScreen() const override;
 
     bool Close();
     // The close query alone, without the quit request: the session's end asks it first and
@@ -72,22 +68,27 @@ public:
     // matched.
     bool ClickAccelerator(wchar_t letter);
 
-    void SetPendingFocus(Control* control) { pendingFocus_ = control; }
-
-    void UpdateScrollRange();
+    void UpdateScrollRange() override;
 
     // True while the focus comes back to a control because the window was activated again.
     bool RestoringFocus() const { return restoringFocus_; }
 
-    std::function<void()> OnShow;
     std::function<void(bool& canClose)> OnCloseQuery;
     // The user's regional settings have changed (the decimal separator among them).
     std::function<void()> OnSettingChange;
+    // The session's end as the system tells it, for SessionEndRequest: the question, answered
+    // with whether the session may end, and the confirmation (false: the session goes on).
+    // Unset, the system's default answers.
+    std::function<bool()> OnQueryEndSession;
+    std::function<void(bool ending)> OnEndSession;
 
     // The keyboard rules for one message taken from the queue; true when the key is used up.
     static bool TranslateKey(const tagMSG& message);
 
 private:
+    std::vector<BuddySpinner*> Spinners() const override;
+    void PutOnScreen() override;
+    void Activate(Control* focus) override;
     static std::intptr_t __stdcall Procedure(NativeWindow window, unsigned message,
                                              std::uintptr_t wParam, std::intptr_t lParam);
     std::intptr_t WindowProc(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
@@ -101,8 +102,6 @@ private:
 
     NativeWindow handle_ = nullptr;
     std::unique_ptr<ControlParent> client_;
-    Control* activeControl_ = nullptr;
-    Control* pendingFocus_ = nullptr;
     NativeWindow focusBeforeDeactivation_ = nullptr;
     std::vector<Control*> tabOrder_;
     CloseQueryGate closeQuery_;
@@ -112,7 +111,6 @@ private:
     int scrollX_ = 0;
     int scrollY_ = 0;
     int borderIcons_ = biSystemMenu | biMinimize | biMaximize;
-    bool showing_ = false;
     bool restoringFocus_ = false;
     bool updatingScrollBars_ = false;
 };
