@@ -5,7 +5,7 @@
 #                          helpers run beside it (TAMBRIX_LINUX_BUILD, else build/ beside the
 #                          Windows build's folder), Wine's environment (no debug output, no Mono or
 #                          Gecko installer); waits until no other script uses the build's prefix
-#   wine_prefix_ready      the Wine prefix exists: made once with wineboot -i and reused by every
+#   wine_prefix_ready      the Wine prefix exists: made once (wine_prefix.sh) and reused by every
 #                          case and script after, in the build (wineprefix-e2e), or, for the
 #                          ordinary account, in the work folder as that account (Wine runs only in
 #                          a prefix of the user's own)
@@ -62,9 +62,8 @@ wine_prefix_ready() {
     local started=$SECONDS home="$HOME"
     # The user's folders of the prefix follow HOME: the work folder, for an account without one.
     [ -z "$ordinary_account" ] || home="$work"
-    HOME="$home" as_user wineboot -i >"$work/wineboot.log" 2>&1 ||
+    HOME="$home" as_user sh "$harness_dir/wine_prefix.sh" >"$work/wineboot.log" 2>&1 </dev/null ||
         fail "wineboot could not make the prefix $wine_prefix: $(tail -n 5 "$work/wineboot.log")"
-    as_user wineserver -w
     echo "note: made the Wine prefix $wine_prefix in $((SECONDS - started)) s" >&2
 }
 
