@@ -4,9 +4,8 @@
 
 namespace tambrix {
 
-// The window system's application object. Made once, before any window or control, and kept
-// until main returns; `argc` and `argv` must outlive it. Every window of the program shows the
-// program's icon.
+// The window system's application object, made once before any window (its rules:
+// docs/controls.md, ApplicationInstance).
 class ApplicationInstance {
 public:
     ApplicationInstance(int& argc, char** argv);

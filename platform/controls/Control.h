@@ -1,6 +1,7 @@
 #pragma once
 
-// The platform's own definition: the controls derive from the window library's types.
+// The type every control converts to and the client area's type, the platform's own (their
+// rules: docs/controls.md, Control.h).
 #ifdef _WIN32
 #include "platform/controls/windows/Control.h"
 #else

@@ -6,9 +6,8 @@
 
 namespace tambrix {
 
-// Runs `onTick` on the window's thread every `interval`, from construction until destruction.
-// It fires only while that thread services its messages (the message loop, the event pump's
-// waits, a modal box), never from anywhere else, and is entered through Application::Guard.
+// Runs `onTick` on the window's thread every `interval` while it lives (its rules:
+// docs/controls.md, RepeatingTimer).
 class RepeatingTimer {
 public:
     RepeatingTimer(std::chrono::milliseconds interval, std::function<void()> onTick);

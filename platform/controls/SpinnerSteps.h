@@ -5,13 +5,8 @@
 
 namespace tambrix {
 
-// The value of an up-down spinner bound to an edit field (its buddy) in integer mode; each
-// platform's TUpDown holds one and leaves every rule of the value to it.
-//
-// A step raises or lowers the value by Increment, never past Min or Max (no wrap), and the
-// spinner then writes the new value into the field as plain decimal digits. A step starts from
-// the number the field shows when it holds one, else from the spinner's own position. A range
-// given the wrong way round holds the values between its two ends.
+// The value of an up-down spinner bound to an edit field; each platform's TUpDown holds one and
+// leaves every rule of the value to it (the rules: docs/controls.md, TUpDown).
 class SpinnerSteps {
 public:
     int Min() const { return min_; }
@@ -19,10 +14,8 @@ public:
     int Increment() const { return increment_; }
     int Position() const { return position_; }
 
-    // Sets the range; the position is kept within it.
     void SetRange(int min, int max);
     void SetIncrement(int increment) { increment_ = increment; }
-    // Sets the position, kept within the range.
     void SetPosition(int position);
 
     // One step up (direction +1) or down (-1) from the number in `fieldText`, or from the

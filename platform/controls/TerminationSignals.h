@@ -5,10 +5,8 @@
 
 namespace tambrix {
 
-// Turns a request from outside to end the program (on Linux SIGTERM, SIGHUP and SIGINT: log-off,
-// shut-down, a terminal's Ctrl+C) into a call of `onRequest` on the window's thread, delivered
-// through its message queue like any other event: inside a run it is handled in the next coarse
-// wait, as a click on the close box would be.
+// While an instance lives, a request from outside to end the program reaches the window's
+// thread as a call of `onRequest` (its rules: docs/controls.md, TerminationSignals).
 class TerminationSignals {
 public:
     explicit TerminationSignals(std::function<void()> onRequest);

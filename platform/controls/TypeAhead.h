@@ -8,10 +8,8 @@
 
 namespace tambrix {
 
-// A list box's type-ahead, which replaces the list's own search: keys typed within kPauseMs of
-// each other build a prefix, Backspace takes its last character away, and the first entry that
-// begins with the prefix is the one to select; an emptied prefix selects the first entry. What
-// "begins with" means (letter case ignored) is the platform's, through `startsWith`.
+// A list box's type-ahead (its rules: docs/controls.md, TListBox). What "begins with" means
+// (letter case ignored) is the platform's, through `startsWith`.
 class TypeAhead {
 public:
     static constexpr int kPauseMs = 500;

@@ -5,9 +5,7 @@
 
 namespace tambrix {
 
-// Calls `onActivity` on the window's thread whenever the user is about: the pointer enters or
-// moves over a window of the program, a mouse button or key is pressed, a window becomes active.
-// It sees every such event first and never stops one.
+// Calls `onActivity` whenever the user is about (its rules: docs/controls.md, UserActivity).
 class UserActivity {
 public:
     explicit UserActivity(std::function<void()> onActivity);

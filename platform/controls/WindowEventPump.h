@@ -4,9 +4,8 @@
 
 namespace tambrix {
 
-// The production EventPump: handles the messages that the window's thread has pending,
-// re-entrantly (handlers, including a nested run of the beat loop, run inside); while there are
-// none, WaitForMessages sleeps in the window system until a message arrives or its time is up.
+// The production EventPump on the window system's messages (its rules: docs/controls.md,
+// WindowEventPump).
 class WindowEventPump : public EventPump {
 public:
     void ProcessMessages() override;

@@ -8,7 +8,7 @@
 
 namespace tambrix {
 
-// The push button on Qt (QPushButton); its rules are in platform/controls/TButton.h.
+// The push button on Qt (QPushButton); its rules are in docs/controls.md.
 class TButton : public QtControl<QPushButton> {
     Q_OBJECT
 

@@ -8,7 +8,7 @@
 
 namespace tambrix {
 
-// The edit field on Qt (QLineEdit); its rules are in platform/controls/TEdit.h.
+// The edit field on Qt (QLineEdit); its rules are in docs/controls.md.
 class TEdit : public QtControl<QLineEdit> {
     Q_OBJECT
 

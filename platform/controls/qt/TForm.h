@@ -13,8 +13,7 @@ class QCloseEvent;
 
 namespace tambrix {
 
-// The window on Qt: a QScrollArea around the client area; its rules are in
-// platform/controls/TForm.h.
+// The window on Qt: a QScrollArea around the client area; its rules are in docs/controls.md.
 class TForm : public QScrollArea, public FormShowing {
     Q_OBJECT
 

@@ -7,7 +7,7 @@
 
 namespace tambrix {
 
-// The label on Qt (QLabel); its rules are in platform/controls/TLabel.h.
+// The label on Qt (QLabel); its rules are in docs/controls.md.
 class TLabel : public QtControl<QLabel> {
     Q_OBJECT
 

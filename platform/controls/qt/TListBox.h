@@ -11,8 +11,8 @@
 
 namespace tambrix {
 
-// The list box on Qt (a QListWidget whose keyboard search gives way to the type-ahead); its
-// rules are in platform/controls/TListBox.h.
+// The list box on Qt (a QListWidget whose keyboard search gives way to the type-ahead); its rules
+// are in docs/controls.md.
 class TListBox : public QtControl<QListWidget> {
     Q_OBJECT
 

@@ -11,8 +11,7 @@ namespace tambrix {
 
 class TEdit;
 
-// The spinner on Qt: two auto-repeating arrow buttons; its rules are in
-// platform/controls/TUpDown.h.
+// The spinner on Qt: two auto-repeating arrow buttons; its rules are in docs/controls.md.
 class TUpDown : public QtControl<QWidget>, public BuddySpinner {
     Q_OBJECT
 

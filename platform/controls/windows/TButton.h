@@ -7,8 +7,7 @@
 
 namespace tambrix {
 
-// The push button on Win32 (BUTTON, BS_PUSHBUTTON); its rules are in
-// platform/controls/TButton.h.
+// The push button on Win32 (BUTTON, BS_PUSHBUTTON); its rules are in docs/controls.md.
 class TButton : public Control {
 public:
     explicit TButton(ControlParent* parent, const std::string& caption = {});

@@ -10,7 +10,7 @@ namespace tambrix {
 class TUpDown;
 
 // The edit field on Win32 (EDIT, with a sunken border; read-only drawn in the 3D light colour);
-// its rules are in platform/controls/TEdit.h.
+// its rules are in docs/controls.md.
 class TEdit : public Control {
 public:
     explicit TEdit(ControlParent* parent, const std::string& text = {});

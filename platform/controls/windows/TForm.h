@@ -13,14 +13,8 @@ struct tagMSG;
 
 namespace tambrix {
 
-// The window on Win32: a window of its own class around the client area; its rules are in
-// platform/controls/TForm.h.
-//
-// Its keyboard rules (TranslateKey, applied by the message loop to every key before it is
-// dispatched): Tab and Shift+Tab move through the tab stops in tab order; Alt plus a button's
-// accelerator clicks it wherever the focus is; a control with the focus gets the key first (a
-// button clicks on Enter or its accelerator alone, moves the focus on the arrow keys; the tempo
-// field steps its spinner on Up and Down). Enter and Escape click nothing elsewhere.
+// The window on Win32: a window of its own class around the client area; its rules, the keyboard's
+// among them (TranslateKey), are in docs/controls.md.
 class TForm : public FormShowing {
 public:
     enum BorderIcon { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };

@@ -6,7 +6,7 @@
 
 namespace tambrix {
 
-// The label on Win32 (STATIC; "&" is shown as it is); its rules are in platform/controls/TLabel.h.
+// The label on Win32 (STATIC; "&" is shown as it is); its rules are in docs/controls.md.
 class TLabel : public Control {
 public:
     explicit TLabel(ControlParent* parent, const std::string& caption = {});

@@ -10,8 +10,7 @@
 
 namespace tambrix {
 
-// The list box on Win32 (LISTBOX, its hint in a tooltip); its rules are in
-// platform/controls/TListBox.h.
+// The list box on Win32 (LISTBOX, its hint in a tooltip); its rules are in docs/controls.md.
 class TListBox : public Control {
 public:
     static constexpr int kTypeAheadPauseMs = TypeAhead::kPauseMs;

@@ -7,9 +7,8 @@ namespace tambrix {
 
 class TEdit;
 
-// The spinner on Win32: UPDOWN_CLASS, arrows stacked vertically; its rules are in
-// platform/controls/TUpDown.h. It is placed where it is laid out: it neither moves nor narrows
-// its buddy.
+// The spinner on Win32: UPDOWN_CLASS, arrows stacked vertically; its rules are in docs/controls.md.
+// It is placed where it is laid out: it neither moves nor narrows its buddy.
 class TUpDown : public Control, public BuddySpinner {
 public:
     explicit TUpDown(ControlParent* parent);
