@@ -11,20 +11,24 @@
 
 namespace tambrix {
 
-TEdit::TEdit(QWidget* parent, const std::string& text) : QtControl(parent) {
+namespace {
+
+std::string Utf8Of(const QString& text) {
+    return text.toStdString();
+}
+
+} // namespace
+
+TEdit::TEdit(QWidget* parent, const std::string& text)
+    : QtControl(parent), text_(text, ToQString(text)) {
     setFrame(true);
     setMaxLength(std::numeric_limits<int>::max()); // no length limit: nothing written is cut
     setFocusPolicy(Qt::StrongFocus);
     SetReadOnly(false);
+    setText(text_.ShownText());
     // The field's own text (typing, undo, paste, cut) arrives here; program writes do not.
     connect(this, &QLineEdit::textChanged, this,
             [this](const QString& newText) { EditedByUser(newText); });
-    writing_ = true;
-    raw_ = text;
-    shown_ = ToQString(text);
-    setText(shown_);
-    last_ = shown_;
-    writing_ = false;
 }
 
 void TEdit::SetReadOnly(bool readOnly) {
@@ -37,29 +41,19 @@ void TEdit::SetReadOnly(bool readOnly) {
 }
 
 std::string TEdit::Text() const {
-    const QString current = text();
-    if (current == shown_)
-        return raw_;
-    return current.toStdString();
+    return text_.Text(text(), Utf8Of);
 }
 
 void TEdit::SetText(const std::string& newText) {
-    if (Text() == newText)
-        return;
-    raw_ = newText;
-    shown_ = ToQString(newText);
-    writing_ = true;
-    setText(shown_);
-    writing_ = false;
-    last_ = shown_;
-    if (OnChange)
+    if (text_.Write(newText, text(), ToQString, Utf8Of,
+                    [this](const QString& shown) { setText(shown); }) &&
+        OnChange)
         OnChange();
 }
 
 void TEdit::EditedByUser(const QString& newText) {
-    if (writing_ || newText == last_)
+    if (!text_.Edited(newText))
         return;
-    last_ = newText;
     Application::Guard([this] {
         if (OnChange)
             OnChange();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/controls/FieldText.h"
 #include "platform/controls/qt/Control.h"
 
 #include <QLineEdit>
@@ -34,10 +35,7 @@ protected:
 private:
     void EditedByUser(const QString& text);
 
-    std::string raw_; // the bytes last written by the program
-    QString shown_;   // what they look like in the field
-    QString last_;    // the text at the last change event
-    bool writing_ = false;
+    FieldText<QString> text_;
 };
 
 } // namespace tambrix

@@ -10,7 +10,7 @@ namespace tambrix {
 
 TEdit::TEdit(ControlParent* parent, const std::string& text)
     : Control(parent, L"EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, text),
-      raw_(text), shown_(WideFromUtf8(text)), last_(shown_) {
+      text_(text, WideFromUtf8(text)) {
     // No length limit: nothing written is cut.
     SendMessageW(Handle(), EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
 }
@@ -23,22 +23,14 @@ std::wstring TEdit::ShownText() const {
 }
 
 std::string TEdit::Text() const {
-    const std::wstring current = ShownText();
-    if (current == shown_)
-        return raw_;
-    return Utf8FromWide(current);
+    return text_.Text(ShownText(), Utf8FromWide);
 }
 
 void TEdit::SetText(const std::string& newText) {
-    if (Text() == newText)
-        return;
-    raw_ = newText;
-    shown_ = WideFromUtf8(newText);
-    writing_ = true;
-    SetWindowTextW(Handle(), shown_.c_str());
-    writing_ = false;
-    last_ = shown_;
-    if (OnChange)
+    if (text_.Write(
+            newText, ShownText(), WideFromUtf8, Utf8FromWide,
+            [this](const std::wstring& shown) { SetWindowTextW(Handle(), shown.c_str()); }) &&
+        OnChange)
         OnChange();
 }
 
@@ -55,12 +47,8 @@ void TEdit::Command(unsigned code) {
 void TEdit::EditedByUser() {
     // The field's own changes (typing, undo, paste, cut) arrive here; the program's writes are
     // reported by SetText itself.
-    if (writing_)
+    if (!text_.Edited(ShownText()))
         return;
-    std::wstring current = ShownText();
-    if (current == last_)
-        return;
-    last_ = std::move(current);
     Application::Guard([this] {
         if (OnChange)
             OnChange();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/controls/FieldText.h"
 #include "platform/controls/windows/Control.h"
 
 #include <functional>
@@ -38,12 +39,9 @@ private:
     std::wstring ShownText() const;
     void EditedByUser();
 
-    std::string raw_;    // the bytes last written by the program
-    std::wstring shown_; // what they look like in the field
-    std::wstring last_;  // the text at the last change event
+    FieldText<std::wstring> text_;
     TUpDown* spinner_ = nullptr;
     bool readOnly_ = false;
-    bool writing_ = false;
     bool mouseFocus_ = false;
 };
 
