@@ -1,8 +1,5 @@
 #pragma once
 
 // The platform's own definition: the controls derive from the window library's types.
-#ifdef _WIN32
-#include "platform/controls/windows/Control.h"
-#else
-#include "platform/controls/qt/Control.h"
-#endif
+#include "platform/controls/WindowLibrary.h"
+#include TAMBRIX_WINDOW_LIBRARY_HEADER(Control.h)

@@ -10,8 +10,5 @@
 // Arrow keys move the focus through the window's tab order, Right and Down forwards.
 //
 // The platform's own definition: the controls derive from the window library's types.
-#ifdef _WIN32
-#include "platform/controls/windows/TButton.h"
-#else
-#include "platform/controls/qt/TButton.h"
-#endif
+#include "platform/controls/WindowLibrary.h"
+#include TAMBRIX_WINDOW_LIBRARY_HEADER(TButton.h)

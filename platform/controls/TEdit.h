@@ -8,8 +8,5 @@
 // field still shows them. A read-only field is drawn in a lighter shade of the window's colour.
 //
 // The platform's own definition: the controls derive from the window library's types.
-#ifdef _WIN32
-#include "platform/controls/windows/TEdit.h"
-#else
-#include "platform/controls/qt/TEdit.h"
-#endif
+#include "platform/controls/WindowLibrary.h"
+#include TAMBRIX_WINDOW_LIBRARY_HEADER(TEdit.h)

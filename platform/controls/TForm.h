@@ -23,8 +23,5 @@
 // (arrow keys on buttons).
 //
 // The platform's own definition: the controls derive from the window library's types.
-#ifdef _WIN32
-#include "platform/controls/windows/TForm.h"
-#else
-#include "platform/controls/qt/TForm.h"
-#endif
+#include "platform/controls/WindowLibrary.h"
+#include TAMBRIX_WINDOW_LIBRARY_HEADER(TForm.h)

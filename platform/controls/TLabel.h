@@ -6,8 +6,5 @@
 // to the new caption; an equal caption changes nothing.
 //
 // The platform's own definition: the controls derive from the window library's types.
-#ifdef _WIN32
-#include "platform/controls/windows/TLabel.h"
-#else
-#include "platform/controls/qt/TLabel.h"
-#endif
+#include "platform/controls/WindowLibrary.h"
+#include TAMBRIX_WINDOW_LIBRARY_HEADER(TLabel.h)

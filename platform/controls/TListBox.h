@@ -16,8 +16,5 @@
 // kHintDelayMs and goes after kHintDurationMs.
 //
 // The platform's own definition: the controls derive from the window library's types.
-#ifdef _WIN32
-#include "platform/controls/windows/TListBox.h"
-#else
-#include "platform/controls/qt/TListBox.h"
-#endif
+#include "platform/controls/WindowLibrary.h"
+#include TAMBRIX_WINDOW_LIBRARY_HEADER(TListBox.h)

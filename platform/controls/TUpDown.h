@@ -10,8 +10,5 @@
 // every step; binding the field leaves its text as it is.
 //
 // The platform's own definition: the controls derive from the window library's types.
-#ifdef _WIN32
-#include "platform/controls/windows/TUpDown.h"
-#else
-#include "platform/controls/qt/TUpDown.h"
-#endif
+#include "platform/controls/WindowLibrary.h"
+#include TAMBRIX_WINDOW_LIBRARY_HEADER(TUpDown.h)

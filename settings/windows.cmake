@@ -1,0 +1,5 @@
+target_sources(${target} PRIVATE
+  windows/SettingsFileAccess.cpp
+  windows/Win32IoErrors.cpp windows/Win32IoErrors.h)
+# BCryptGenRandom: the temporary files' names.
+target_link_libraries(${target} PRIVATE bcrypt)
