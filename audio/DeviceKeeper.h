@@ -50,7 +50,7 @@ class DeviceKeeper {
 public:
     enum class State : std::uint8_t { NotStarted, Missing, Opening, Open, Lost, Resting, Closed };
 
-    // The one who plays on the device (the sound service).
+    // The one who plays on the device (the sound player).
     class User {
     public:
         virtual ~User() = default;
