@@ -14,9 +14,11 @@ namespace tambrix {
 // A record of the sound path for the timing benchmarks, enabled by the environment variable
 // TAMBRIX_BEAT_LOG=<file>: the counter reading of every play request (every beat), every
 // callback with the frame clock's placement, the frame each request went to, and the audio
-// thread's priority. It is kept in memory set aside as the sound service is made and written to the
-// file when the sound service closes, so that neither a beat nor the audio callback ever waits for
-// a file. Records beyond the room set aside are counted, not kept.
+// thread's priority. `main` makes it and hands it to the sound service; each writer (the window's
+// thread, the device keeper, the mixer and the audio callback) writes to it directly. It is kept
+// in memory set aside as it is made and written to the file when the device keeper closes, so that
+// neither a beat nor the audio callback ever waits for a file. Records beyond the room set aside
+// are counted, not kept.
 class BeatLog final : public Mixer::Trace {
 public:
     // Null when the variable is unset or empty.

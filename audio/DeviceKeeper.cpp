@@ -11,7 +11,7 @@ constexpr double kLookSeconds = 0.002;
 } // namespace
 
 DeviceKeeper::DeviceKeeper(Clock& clock, std::shared_ptr<DeviceOpener> opener,
-                           const DeviceOptions& options, std::unique_ptr<BeatLog> log, User& user)
+                           const DeviceOptions& options, std::shared_ptr<BeatLog> log, User& user)
     : clock_(clock), frequency_(std::max<std::int64_t>(clock.CounterFrequency(), 1)),
       opener_(std::move(opener)), user_(user), log_(std::move(log)), request_(options),
       exactPlacement_(options.exactPlacement), reopenSeconds_(options.reopenSeconds),
@@ -37,41 +37,39 @@ void DeviceKeeper::StartAttempt(std::unique_ptr<OpenedDevice> close, bool open) 
 }
 
 bool DeviceKeeper::AttemptDue() {
-    return !attempted_ || Seconds(clock_.Counter() - lastAttempt_) >= reopenSeconds_;
+    return Seconds(clock_.Counter() - lastAttempt_) >= reopenSeconds_;
 }
 
 bool DeviceKeeper::IdleLongEnough() {
     std::int64_t quietSince = 0;
-    if (restSeconds_ <= 0 || holds_ > 0 || !output_->mixer->Quiet(quietSince))
+    if (restSeconds_ <= 0 || runs_ > 0 || !output_->mixer->Quiet(quietSince))
         return false;
     return Seconds(clock_.Counter() - std::max(lastActive_, quietSince)) >= restSeconds_;
 }
 
-void DeviceKeeper::TakeUpEndedAttempt() {
+void DeviceKeeper::FinishAttemptIfDone() {
     if (attempt_ && attempt_->Done())
-        TakeUpAttempt();
+        FinishAttempt();
 }
 
 void DeviceKeeper::AwaitAttempt() {
     while (attempt_) // an ended close may start the opening that a wake asked for
-        TakeUpAttempt();
+        FinishAttempt();
 }
 
-void DeviceKeeper::TakeUpAttempt() {
+void DeviceKeeper::FinishAttempt() {
     const bool opens = attempt_->Opens();
     DeviceAttempt::Result result = attempt_->Finish();
     attempt_.reset();
-    TakeUp(std::move(result), opens);
+    ApplyAttemptResult(std::move(result), opens);
 }
 
 // Only an attempt started in Opening opens a device, and nothing leaves Opening while it runs
 // (but the end, which takes the attempt over).
-void DeviceKeeper::TakeUp(DeviceAttempt::Result result, bool triedToOpen) {
+void DeviceKeeper::ApplyAttemptResult(DeviceAttempt::Result result, bool triedToOpen) {
     earlierCounts_ += result.closedCounts;
-    if (triedToOpen) {
+    if (triedToOpen)
         lastAttempt_ = clock_.Counter();
-        attempted_ = true;
-    }
     if (state_ == State::Lost) {
         state_ = State::Missing;
         return;
@@ -100,7 +98,7 @@ void DeviceKeeper::TakeUp(DeviceAttempt::Result result, bool triedToOpen) {
     // (docs/frame-clock.md).
     handingOverKept_ = true;
     while (!kept_.empty()) {
-        const WantedBeat beat = std::move(kept_.front());
+        const BeatCue beat = std::move(kept_.front());
         kept_.pop_front();
         user_.Play(beat);
     }
@@ -108,15 +106,17 @@ void DeviceKeeper::TakeUp(DeviceAttempt::Result result, bool triedToOpen) {
 }
 
 void DeviceKeeper::Start() {
-    if (state_ == State::Missing && !attempt_) {
+    if (state_ == State::NotStarted) {
         StartAttempt(nullptr, true);
         state_ = State::Opening;
     }
 }
 
 void DeviceKeeper::Tick() {
-    TakeUpEndedAttempt();
-    if (state_ == State::Open) {
+    FinishAttemptIfDone();
+    if (state_ == State::NotStarted) {
+        Start();
+    } else if (state_ == State::Open) {
         if (opener_->Lost(*output_)) {
             // Closed at once; a new one is tried at the modest pace of reopenSeconds.
             const bool due = AttemptDue();
@@ -130,11 +130,13 @@ void DeviceKeeper::Tick() {
         StartAttempt(nullptr, true);
         state_ = State::Opening;
     }
+    if (!ClosingADevice()) // a closing device's mixer may still read them
+        user_.FreeRetired(InUse());
 }
 
 void DeviceKeeper::Wake() {
     lastActive_ = clock_.Counter();
-    TakeUpEndedAttempt();
+    FinishAttemptIfDone();
     if (state_ != State::Resting)
         return;
     state_ = State::Opening;
@@ -147,24 +149,19 @@ void DeviceKeeper::UserActive() {
     Wake();
 }
 
-void DeviceKeeper::Hold() {
-    ++holds_;
-    OpenIfNeverTried();
+void DeviceKeeper::RunBegins() {
+    ++runs_;
+    Start();
     Wake();
 }
 
-void DeviceKeeper::Release() {
-    --holds_;
+void DeviceKeeper::RunEnds() {
+    --runs_;
     lastActive_ = clock_.Counter();
 }
 
-void DeviceKeeper::OpenIfNeverTried() {
-    if (!attempted_)
-        Start(); // only a keeper never started is still Missing without an attempt
-}
-
-void DeviceKeeper::BeatWanted(const WantedBeat& beat) {
-    OpenIfNeverTried();
+void DeviceKeeper::BeatWanted(const BeatCue& beat) {
+    Start();
     Wake();
     if (state_ == State::Open)
         user_.Play(beat);
@@ -248,16 +245,6 @@ void DeviceKeeper::SetExactPlacement(bool exact) {
         output_->mixer->SetExactPlacement(exact);
 }
 
-void DeviceKeeper::NotePollPriority(const ThreadPriority& priority) {
-    if (log_)
-        log_->OnPollPriority(priority);
-}
-
-void DeviceKeeper::NotePollStretch(const std::string& summary) {
-    if (log_)
-        log_->OnPollStretch(summary);
-}
-
 Mixer::Stats DeviceKeeper::Stats() const {
     Mixer::Stats stats = output_ ? output_->mixer->GetStats() : Mixer::Stats{};
     stats.dropped += droppedBeats_;
@@ -265,7 +252,7 @@ Mixer::Stats DeviceKeeper::Stats() const {
 }
 
 ThreadPriority DeviceKeeper::AudioPriority() const {
-    return output_ ? PriorityOf(*output_) : ThreadPriority{};
+    return output_ ? output_->AudioPriority() : ThreadPriority{};
 }
 
 } // namespace tambrix

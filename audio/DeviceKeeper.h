@@ -1,11 +1,11 @@
 #pragma once
 
+#include "audio/BeatCue.h"
 #include "audio/BeatLog.h"
 #include "audio/DeviceAttempt.h"
 #include "audio/DeviceOpener.h"
 #include "audio/Mixer.h"
 #include "audio/OpenedDevice.h"
-#include "audio/WantedBeat.h"
 #include "platform/core/Clock.h"
 #include "platform/core/priority/ThreadPriority.h"
 
@@ -34,23 +34,23 @@ struct DeviceOptions : OutputRequest {
 // that open and close devices on threads of their own (DeviceAttempt), so that the window's
 // thread never waits for the sound server. Every member is called on the window's thread.
 //
-//   state    what it means
-//   Missing  no device, and no attempt; one opens at most every reopenSeconds (Tick), and at
-//            once for a beat or a run if none was ever tried
-//   Opening  an attempt opens the default device (after closing the one before, if any);
-//            beats that come meanwhile are kept, in order, each with its own reading
-//   Open     a device is in use; beats go to its mixer
-//   Lost     the device in use was lost and is being closed; no new one is due yet
-//   Resting  the idle device was closed (or is being closed); the user, a beat or a run wakes it
-//   Closed   the program's end: nothing opens again
+//   state       what it means
+//   NotStarted  no device, and none tried yet; the first Start, Tick, beat or run opens one
+//   Missing     no device, and no attempt; one opens at most every reopenSeconds (Tick)
+//   Opening     an attempt opens the default device (after closing the one before, if any);
+//               beats that come meanwhile are kept, in order, each with its own reading
+//   Open        a device is in use; beats go to its mixer
+//   Lost        the device in use was lost and is being closed; no new one is due yet
+//   Resting     the idle device was closed (or is being closed); the user, a beat or a run wakes it
+//   Closed      the program's end: nothing opens again
 //
 // The transitions are tabled in docs/threads.md and tested as a table (device_keeper_test). An
-// attempt that has ended is taken up by the next event, whichever it is.
+// attempt that has ended is finished by the next event, whichever it is.
 class DeviceKeeper {
 public:
-    enum class State : std::uint8_t { Missing, Opening, Open, Lost, Resting, Closed };
+    enum class State : std::uint8_t { NotStarted, Missing, Opening, Open, Lost, Resting, Closed };
 
-    // The one who plays on the device (the sound service).
+    // The one who plays on the device (the sound player).
     class User {
     public:
         virtual ~User() = default;
@@ -59,7 +59,10 @@ public:
         virtual void TookOver() = 0;
         // A beat to sound now on the device in use (Submit): one just asked for, or one kept while
         // the device opened.
-        virtual void Play(const WantedBeat& beat) = 0;
+        virtual void Play(const BeatCue& beat) = 0;
+        // No device is being closed: the sounds that `inUse` (null without a device) no longer
+        // holds may be freed. At every Tick.
+        virtual void FreeRetired(Mixer* inUse) = 0;
     };
 
     // At most this many beats are kept while a device opens; later ones are dropped and counted.
@@ -72,7 +75,7 @@ public:
     // `clock` must outlive the keeper and be readable from the audio thread; `user` outlives it.
     // With `log`, the sound path is recorded (BeatLog) and written as the devices close.
     DeviceKeeper(Clock& clock, std::shared_ptr<DeviceOpener> opener, const DeviceOptions& options,
-                 std::unique_ptr<BeatLog> log, User& user);
+                 std::shared_ptr<BeatLog> log, User& user);
     // Closes, if that has not happened.
     ~DeviceKeeper();
 
@@ -80,15 +83,15 @@ public:
     DeviceKeeper& operator=(const DeviceKeeper&) = delete;
 
     // The events. Start: the first opening. Tick: the window's timer. UserActive: input to the
-    // window. BeatWanted: a beat with its reading. Hold and Release: a run under way keeps the
-    // device, however far apart its beats (they nest). A keeper that was never started opens
-    // at its first Tick, or at a beat or a Hold that comes before it (the beat is kept).
+    // window. BeatWanted: a beat with its reading. RunBegins and RunEnds: a run under way keeps
+    // the device, however far apart its beats (they nest). A keeper that was never started opens
+    // at its first Tick, or at a beat or a run that comes before it (the beat is kept).
     void Start();
     void Tick();
     void UserActive();
-    void BeatWanted(const WantedBeat& beat);
-    void Hold();
-    void Release();
+    void BeatWanted(const BeatCue& beat);
+    void RunBegins();
+    void RunEnds();
 
     // Lets what was asked for play out: returns once the mixer has given back the last request and
     // the speaker delay has passed since. At once without a device; never longer than
@@ -102,7 +105,7 @@ public:
     bool Close();
 
     State CurrentState() const { return state_; }
-    // Waits for the attempt under way and takes it up as the next event would: for tests and
+    // Waits for the attempt under way and finishes it as the next event would: for tests and
     // benchmarks (the window never waits).
     void AwaitAttempt();
 
@@ -121,9 +124,6 @@ public:
     std::int64_t SpeakerDelay() const { return output_ ? output_->speakerDelay : 0; }
 
     void SetExactPlacement(bool exact);
-    // Notes in the beat log (when there is one) the priority that a granted poll raise gives.
-    void NotePollPriority(const ThreadPriority& priority);
-    void NotePollStretch(const std::string& summary);
     // What the mixer in use counted, and the beats the keeper dropped.
     Mixer::Stats Stats() const;
     // What the audio thread got on its first callback; Normal before that (or without a device).
@@ -131,15 +131,13 @@ public:
 
 private:
     // An attempt that has ended moves the state on.
-    void TakeUpEndedAttempt();
+    void FinishAttemptIfDone();
     // Waits for the attempt (at once when it has ended) and moves the state on.
-    void TakeUpAttempt();
-    void TakeUp(DeviceAttempt::Result result, bool triedToOpen);
+    void FinishAttempt();
+    void ApplyAttemptResult(DeviceAttempt::Result result, bool triedToOpen);
     void StartAttempt(std::unique_ptr<OpenedDevice> close, bool open);
     // The user, a beat or a run is about: a resting device wakes.
     void Wake();
-    // A keeper never started (and never tried) starts its first opening.
-    void OpenIfNeverTried();
     bool AttemptDue();
     bool IdleLongEnough();
     double Seconds(std::int64_t counts) const;
@@ -154,15 +152,14 @@ private:
     double reopenSeconds_;
     double restSeconds_;
 
-    State state_ = State::Missing;
+    State state_ = State::NotStarted;
     std::unique_ptr<OpenedDevice> output_;
     std::unique_ptr<DeviceAttempt> attempt_;
-    std::deque<WantedBeat> kept_;
+    std::deque<BeatCue> kept_;
     bool handingOverKept_ = false; // the beats Submit hands on were kept: deferred, never left out
-    int holds_ = 0;
-    std::int64_t lastActive_;      // counter reading of the latest beat, input or release
+    int runs_ = 0;                 // under way; they nest
+    std::int64_t lastActive_;      // counter reading of the latest beat, input or run's end
     std::int64_t lastAttempt_ = 0; // counter reading as the last attempt to open ended
-    bool attempted_ = false;
     bool closeFinished_ = false;
 
     Mixer::Stats earlierCounts_; // what the devices before the one in use counted

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 // Every constant of the frame clock, with the reason for its value; docs/frame-clock.md has them
-// in one table.
+// in one table, docs/measurements.md the figures they rest on.
 namespace tambrix::clock {
 
 // A callback entered less than this part of a buffer's span after the one before it belongs to
@@ -11,8 +11,8 @@ namespace tambrix::clock {
 // times say nothing about when frames are heard, so the burst is left out.
 inline constexpr double kBurstGapBuffers = 0.5;
 
-// Entries are averaged over blocks of this length: several rounds of the server's sawtooth
-// (about 0.1-0.2 s here), short enough to see a moved stream within a second.
+// Entries are averaged over blocks of this length: several rounds of the server's sawtooth, short
+// enough to see a moved stream within a second.
 inline constexpr double kBlockSeconds = 0.5;
 // A block with fewer usable callbacks than this (a stalled audio thread) is dropped.
 inline constexpr std::size_t kMinBlockCallbacks = 4;
@@ -25,19 +25,19 @@ inline constexpr double kOutlierFloorSeconds = 0.002;
 inline constexpr double kMadToSpread = 1.4826;
 
 // The line's drift (how far the device's period is off the nominal one, relative) is the median
-// slope between pairs of blocks at least this far apart; nearer pairs would let a block's noise (a
-// few tenths of a ms) weigh too much. Until two blocks are this far apart the drift is zero.
+// slope between pairs of blocks at least this far apart; nearer pairs would let a block's noise
+// weigh too much. Until two blocks are this far apart the drift is zero.
 inline constexpr double kDriftPairSeconds = 1.0;
 // The drift found is drawn towards zero while the blocks span little time: by
 // s^2 / (s^2 + kDriftSpanSeconds^2) of it is taken after s seconds (half after 1.5 s, 90 %
 // after 4.5). Early slopes come from few, noisy blocks; this keeps them from tilting the first
 // beats.
 inline constexpr double kDriftSpanSeconds = 1.5;
-// A drift beyond this comes from bad data. Sound cards are within a fraction of a percent, but
-// SDL's file-writing and dummy drivers run a few percent fast and must still be followed.
+// A drift beyond this comes from bad data; SDL's file-writing and dummy drivers, which run fast,
+// must still be followed.
 inline constexpr double kMaxDrift = 0.1;
 // The line's offset is the mean of this many latest blocks (ten seconds), each carried to the
-// newest one along the drift: their noise averages down to well under a tenth of a ms.
+// newest one along the drift, so that their noise averages down.
 inline constexpr std::size_t kLineBlocks = 20;
 
 // The stream moved (the device ran dry and resumed later) when kMoveBlocks blocks in a row lie
@@ -45,9 +45,8 @@ inline constexpr std::size_t kLineBlocks = 20;
 // kMoveFloorSeconds), the oldest (which may straddle the move) at least kMoveStraddleShare of
 // that, and the newer ones level with one another, within kMoveLevelShare of that distance: at
 // most two and a half seconds after the move. Callbacks that come late because the audio thread's
-// processor woke late (mostly a tenth of a ms, a few by up to 3 ms, now and then 25 ms) move a
-// block or two, by differing amounts: no move. A smaller step is simply averaged in; a larger one
-// would otherwise be taken for a change of drift.
+// processor woke late move a block or two, by differing amounts: no move. A smaller step is simply
+// averaged in; a larger one would otherwise be taken for a change of drift.
 inline constexpr std::size_t kMoveBlocks = 4;
 inline constexpr double kMoveSpreads = 6.0;
 inline constexpr double kMoveFloorSeconds = 0.0015;
@@ -58,30 +57,29 @@ inline constexpr double kMoveLevelShare = 1.0;
 inline constexpr std::size_t kMoveMinBlocks = 3;
 
 // For this long after the burst, and only until the first sound is placed, the placement takes
-// the line as it is: the first lines move by milliseconds, which matters only between two sounds.
+// the line as it is: how the first lines move matters only between two sounds.
 inline constexpr double kFreeSeconds = 0.25;
 // Then, until this time, the placement follows the line by at most kLearningSlew (counter
 // units per counter unit): 25 us between two beats at 120 per minute, while the clock learns.
 inline constexpr double kLearningSeconds = 2.0;
 inline constexpr double kLearningSlew = 50e-6;
 // From then on by at most kSettledSlew: 5 us between two beats at 120 per minute, 1.5 us at
-// 400. The line wanders by a fraction of a millisecond, so the placement stays close to it.
+// 400, which keeps the placement close to the line as it wanders.
 inline constexpr double kSettledSlew = 10e-6;
 // When the median of the latest kRecentCallbacks offsets lies further than kFarMoveSeconds off
 // the line, the stream moved by far more than the server's scatter (a long stall of the device),
 // or it runs far off its nominal rate (SDL's file-writing driver runs a few percent fast): the
-// line and the placement move at once rather than wait for the blocks. The sawtooth's median strays
-// a few ms at most, a held-up thread's catch-up less than half of these callbacks.
+// line and the placement move at once rather than wait for the blocks; neither the sawtooth nor a
+// held-up thread's catch-up moves the median this far.
 inline constexpr double kFarMoveSeconds = 0.015;
 // The placement's drift follows the line's with this time constant, so that a new drift shows
 // as a slow change of tempo and never as a jump between two beats.
 inline constexpr double kDriftFollowSeconds = 4.0;
 
-// Sizes. The latest offsets, for a stream that moved far: 16 callbacks are about 0.17 s at 512
-// frames, two rounds of the server's sawtooth.
+// Sizes. The latest offsets, for a stream that moved far: about two rounds of the server's
+// sawtooth at 512 frames.
 inline constexpr std::size_t kRecentCallbacks = 16;
-// The latest blocks: 30 s, the slope to a few ppm; the median of their pair slopes costs some
-// tens of microseconds every half second.
+// The latest blocks: 30 s, the slope to a few ppm at a cost that a block's time easily bears.
 inline constexpr std::size_t kBlocks = 60;
 
 } // namespace tambrix::clock

@@ -6,12 +6,9 @@ namespace tambrix {
 
 // The few SDL2 calls the program makes, loaded from the library at run time on first use.
 //
-// Linked in the usual way, SDL2 brings some thirty libraries of its own (the sound servers'
-// clients, codecs, Wayland, X extensions) into the process's global symbol scope, and every
-// symbol that Qt looks up while the window is built then searches them too: about 10 ms of the
-// start-up on the development machine. Loaded privately (RTLD_LOCAL), first by the thread that
-// opens the device while the window is built, they cost the window's start-up nothing. Loading
-// also makes the process-wide settings (hints) once, before any SDL call can run elsewhere.
+// Loaded privately (RTLD_LOCAL), SDL2's many libraries stay out of the global symbol scope that Qt
+// searches while the window is built (docs/measurements.md). Loading also makes the process-wide
+// settings (hints) once, before any SDL call can run elsewhere.
 struct SdlLibrary {
     decltype(&SDL_InitSubSystem) InitSubSystem;
     decltype(&SDL_QuitSubSystem) QuitSubSystem;

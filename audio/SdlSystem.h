@@ -16,6 +16,10 @@ void SetSystemHints(const SdlLibrary& sdl);
 // before SDL's audio first starts. A value that the user set stays.
 void ConfigureSoundServer();
 
+// What this system's sound server holds behind the callback's buffers, for the time from a
+// callback's data to the speaker.
+double ServerLatencySeconds();
+
 // Called after SDL's audio subsystem has started (again), on the attempt's thread.
 void AfterAudioStarted(const SdlLibrary& sdl);
 

@@ -12,38 +12,39 @@ public:
     // Waits for the attempt under way (Open starts one) and takes its device over, as the timer
     // would once it has ended. True when there is a device now.
     bool AwaitDevice() {
-        service_.keeper_.AwaitAttempt();
+        service_.device.AwaitAttempt();
         return HasDevice();
     }
 
     bool HasDevice() { return MixerInUse() != nullptr; }
     // The device's mixer, e.g. for a test that renders it as the audio thread would.
-    Mixer* MixerInUse() { return service_.keeper_.InUse(); }
-    DeviceKeeper::State State() const { return service_.keeper_.CurrentState(); }
+    Mixer* MixerInUse() { return service_.device.InUse(); }
+    DeviceKeeper::State State() const { return service_.device.CurrentState(); }
     bool Resting() const { return State() == DeviceKeeper::State::Resting; }
-    int Rate() const { return service_.keeper_.Rate(); }
-    int Channels() const { return service_.keeper_.Channels(); }
-    int BufferFrames() const { return service_.keeper_.BufferFrames(); }
-    Mixer::Stats Stats() const { return service_.keeper_.Stats(); }
-    ThreadPriority AudioPriority() const { return service_.keeper_.AudioPriority(); }
-    void SetExactPlacement(bool exact) { service_.keeper_.SetExactPlacement(exact); }
+    int Rate() const { return service_.device.Rate(); }
+    int Channels() const { return service_.device.Channels(); }
+    int BufferFrames() const { return service_.device.BufferFrames(); }
+    Mixer::Stats Stats() const { return service_.device.Stats(); }
+    ThreadPriority AudioPriority() const { return service_.device.AudioPriority(); }
+    void SetExactPlacement(bool exact) { service_.device.SetExactPlacement(exact); }
 
     // The sounds as they are played: in the device's format.
     const MixerSound& SoundForFile(const std::string& path) {
-        const MixerSound& sound = service_.library_.ForFile(path);
-        service_.FreeRetired();
+        const MixerSound& sound = Library().ForFile(path);
+        if (!service_.device.ClosingADevice())
+            Library().FreeRetired(service_.device.InUse());
         return sound;
     }
-    const MixerSound* SoundForImage(const std::uint8_t* image) {
-        return service_.library_.ForImage(image);
-    }
-    const MixerSound& Fallback() const { return service_.library_.Fallback(); }
-    const MixerSound& BeepSound() const { return service_.library_.Beep(); }
-    const SoundCache& Cache() const { return service_.library_.Cache(); }
+    const MixerSound* SoundForImage(const std::uint8_t* image) { return Library().ForImage(image); }
+    const MixerSound& Fallback() const { return Library().Fallback(); }
+    const MixerSound& BeepSound() const { return Library().Beep(); }
+    const SoundCache& Cache() const { return Library().Cache(); }
     // Sounds that left the cache and wait until the mixer no longer reads them.
-    std::size_t RetiredCount() const { return service_.library_.RetiredCount(); }
+    std::size_t RetiredCount() const { return Library().RetiredCount(); }
 
 private:
+    SoundLibrary& Library() const { return service_.player.library_; }
+
     SoundService& service_;
 };
 

@@ -76,16 +76,16 @@ int main(int argc, char** argv) {
     double slowest = 0, total = 0;
     for (const std::string& path : paths) {
         const auto start = std::chrono::steady_clock::now();
-        service->PlayFile(path, clock.Counter());
+        service->player.PlayFile(path, clock.Counter());
         const double took =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         slowest = std::max(slowest, took);
         total += took;
         std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
-        service->Tick();
+        service->device.Tick();
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    service->Tick();
+    service->device.Tick();
     const long after = ResidentKiB();
     const tambrix::SoundCache& cache = probe.Cache();
     const double soundBytes = double(seconds) * probe.Rate() * probe.Channels() * sizeof(float);

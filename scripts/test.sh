@@ -5,16 +5,15 @@ cd "$(dirname "$0")/.."
 bash scripts/build.sh ci
 
 # The tests that read outside input (label "sanitize": WAV files, Wav.dat) run once more under
-# AddressSanitizer and UndefinedBehaviorSanitizer; only those targets are built there.
+# AddressSanitizer and UndefinedBehaviorSanitizer; only the tests of that label are built there.
 cmake --preset asan >/dev/null
-cmake --build --preset asan --target wav_decode_test settings_file_test settings_file_posix_test \
-  sound_cache_test
+cmake --build --preset asan --target tests_sanitize
 ctest --preset asan
 
 # The tests of code that runs on more than one thread (label "threads": the mixer, the sound
-# service, the reopening thread) run once more under ThreadSanitizer, which must report nothing.
+# service, the device's keeper) run once more under ThreadSanitizer, which must report nothing.
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan --target mixer_test sdl_output_test sound_cache_test
+cmake --build --preset tsan --target tests_threads
 ctest --preset tsan
 
 # The Windows build, cross-built with mingw-w64 (SDL2 from Debian's source, built once): its tests

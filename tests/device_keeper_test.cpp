@@ -42,7 +42,8 @@ private:
 class RecordingUser final : public DeviceKeeper::User {
 public:
     void TookOver() override { ++tookOver; }
-    void Play(const WantedBeat& beat) override { played.push_back(beat.reading); }
+    void Play(const BeatCue& beat) override { played.push_back(beat.reading); }
+    void FreeRetired(Mixer* /*inUse*/) override {}
 
     int tookOver = 0;
     std::vector<std::int64_t> played;
@@ -132,8 +133,8 @@ TEST(DeviceKeeper, TransitionTable) {
     };
     const Step attemptEnds = [](Keeper& k) { k.Settle(); };
     const Step userActive = [](Keeper& k) { k.keeper->UserActive(); };
-    const Step beat = [](Keeper& k) { k.keeper->BeatWanted(WantedBeat{}); };
-    const Step hold = [](Keeper& k) { k.keeper->Hold(); };
+    const Step beat = [](Keeper& k) { k.keeper->BeatWanted(BeatCue{}); };
+    const Step runBegins = [](Keeper& k) { k.keeper->RunBegins(); };
     const Step close = [](Keeper& k) {
         k.opener->Release();
         EXPECT_TRUE(k.keeper->Close());
@@ -144,45 +145,45 @@ TEST(DeviceKeeper, TransitionTable) {
         Step reach;
         State from;
         Step event;
-        State to;
-        Calls calls;   // what the attempts started by the event did, once they have ended
+        State to;      // while the attempts that the event started are held up
+        Calls calls;   // what those attempts did, once they have ended
         State settled; // the state then
     } rows[] = {
         {"the start opens the default device",
          fromStart,
-         State::Missing,
+         State::NotStarted,
          [](Keeper& k) { k.keeper->Start(); },
          State::Opening,
          {"open", "start"},
          State::Open},
         {"never started: the first tick opens the default device",
          fromStart,
-         State::Missing,
+         State::NotStarted,
          tick,
          State::Opening,
          {"open", "start"},
          State::Open},
         {"never started: a beat opens it, and is kept",
          fromStart,
-         State::Missing,
+         State::NotStarted,
          beat,
          State::Opening,
          {"open", "start"},
          State::Open},
         {"never started: a run opens it",
          fromStart,
-         State::Missing,
-         hold,
+         State::NotStarted,
+         runBegins,
          State::Opening,
          {"open", "start"},
          State::Open},
         {"never started: the user about waits for the tick",
          fromStart,
-         State::Missing,
+         State::NotStarted,
          userActive,
-         State::Missing,
+         State::NotStarted,
          {},
-         State::Missing},
+         State::NotStarted},
         {"an opening that gives a device ends in Open",
          opening,
          State::Opening,
@@ -252,7 +253,7 @@ TEST(DeviceKeeper, TransitionTable) {
         {"a run keeps the device",
          [](Keeper& k) {
              k.ReachOpen();
-             k.keeper->Hold();
+             k.keeper->RunBegins();
          },
          State::Open,
          after(60.0, tick),
@@ -262,9 +263,9 @@ TEST(DeviceKeeper, TransitionTable) {
         {"the run's end starts the rest time anew",
          [](Keeper& k) {
              k.ReachOpen();
-             k.keeper->Hold();
+             k.keeper->RunBegins();
              k.clock.Advance(60 * kSecond);
-             k.keeper->Release();
+             k.keeper->RunEnds();
          },
          State::Open,
          after(29.9, tick),
@@ -305,7 +306,7 @@ TEST(DeviceKeeper, TransitionTable) {
         {"a run wakes a resting device",
          resting,
          State::Resting,
-         hold,
+         runBegins,
          State::Opening,
          {"open", "start"},
          State::Open},
@@ -355,6 +356,9 @@ TEST(DeviceKeeper, TransitionTable) {
         Keeper k;
         row.reach(k);
         ASSERT_EQ(k.keeper->CurrentState(), row.from);
+        // The fake sound server answers no attempt that the event starts before Settle lets it:
+        // an attempt that ended at once would otherwise be finished within the event itself.
+        k.opener->Hold();
         row.event(k);
         EXPECT_EQ(k.keeper->CurrentState(), row.to);
         k.Settle();
@@ -368,7 +372,7 @@ TEST(DeviceKeeper, BeatsThatComeWhileADeviceOpensAreHandedOverInOrderWithTheirRe
         Keeper k;
         k.ReachOpening();
         for (std::int64_t reading : {5, 7, 11})
-            k.keeper->BeatWanted(WantedBeat{WantedBeat::Sound::Beep, nullptr, {}, reading});
+            k.keeper->BeatWanted(BeatCue{BeatCue::Sound::Beep, nullptr, {}, reading});
         EXPECT_TRUE(k.user.played.empty());
         k.Settle();
         EXPECT_EQ(k.user.tookOver, 1);
@@ -376,7 +380,7 @@ TEST(DeviceKeeper, BeatsThatComeWhileADeviceOpensAreHandedOverInOrderWithTheirRe
     }
     { // Never started: the first beat opens the device, and sounds on it.
         Keeper k;
-        k.keeper->BeatWanted(WantedBeat{WantedBeat::Sound::Beep, nullptr, {}, 5});
+        k.keeper->BeatWanted(BeatCue{BeatCue::Sound::Beep, nullptr, {}, 5});
         k.Settle();
         EXPECT_EQ(k.user.played, (std::vector<std::int64_t>{5}));
     }
@@ -384,7 +388,7 @@ TEST(DeviceKeeper, BeatsThatComeWhileADeviceOpensAreHandedOverInOrderWithTheirRe
         Keeper k;
         k.ReachOpening();
         for (std::size_t beat = 0; beat < DeviceKeeper::kKeptRoom + 3; ++beat)
-            k.keeper->BeatWanted(WantedBeat{});
+            k.keeper->BeatWanted(BeatCue{});
         k.Settle();
         EXPECT_EQ(k.user.played.size(), DeviceKeeper::kKeptRoom);
         EXPECT_EQ(k.keeper->Stats().dropped, 3u);
@@ -393,7 +397,7 @@ TEST(DeviceKeeper, BeatsThatComeWhileADeviceOpensAreHandedOverInOrderWithTheirRe
         Keeper k;
         k.opener->SetOpens(false);
         k.ReachOpening();
-        k.keeper->BeatWanted(WantedBeat{});
+        k.keeper->BeatWanted(BeatCue{});
         k.Settle();
         ASSERT_EQ(k.keeper->CurrentState(), State::Missing);
         k.opener->SetOpens(true);
@@ -448,17 +452,17 @@ TEST(DeviceKeeper, TwoBeatsDuringAWakeBothSoundInOrderEachAtItsOwnReading) {
         SoundServiceProbe probe(*service);
         ASSERT_TRUE(probe.AwaitDevice());
         clock.Advance(30 * kSecond);
-        service->Tick();
+        service->device.Tick();
         probe.AwaitDevice();
         ASSERT_TRUE(probe.Resting());
 
         opener->Hold();
         const std::uint8_t* click = EmbeddedClickImage().data();
         const std::int64_t first = clock.Counter();
-        service->PlayImage(click, first);
+        service->player.PlayImage(click, first);
         clock.Advance(apart);
         const std::int64_t second = clock.Counter();
-        service->PlayImage(click, second);
+        service->player.PlayImage(click, second);
         ASSERT_EQ(probe.State(), State::Opening);
         opener->Release();
         ASSERT_TRUE(probe.AwaitDevice());
@@ -490,9 +494,9 @@ TEST(DeviceKeeper, TheEndWaitsForNoSoundServerBeyondItsBounds) {
 
     // A stream that asks for no data: what was asked for cannot play out. The drain gives up
     // after a quarter second of the clock's time, sleeping on the clock.
-    service->PlayImage(EmbeddedClickImage().data(), clock.Counter());
+    service->player.PlayImage(EmbeddedClickImage().data(), clock.Counter());
     const std::int64_t drainFrom = clock.Now();
-    service->PlayOut();
+    service->device.PlayOut();
     EXPECT_GE(clock.Now() - drainFrom, 250'000'000);
     EXPECT_LT(clock.Now() - drainFrom, 300'000'000);
     EXPECT_FALSE(clock.SleepTargets().empty());
@@ -500,13 +504,13 @@ TEST(DeviceKeeper, TheEndWaitsForNoSoundServerBeyondItsBounds) {
     // A sound server that does not answer the close: the close is left to itself after its bound.
     opener->Hold();
     const std::int64_t closeFrom = clock.Now();
-    EXPECT_FALSE(service->Close());
+    EXPECT_FALSE(service->device.Close());
     const double waited = double(clock.Now() - closeFrom) / double(kSecond);
     EXPECT_GE(waited, DeviceKeeper::kLongestCloseSeconds);
     EXPECT_LT(waited, DeviceKeeper::kLongestCloseSeconds + 0.1);
     EXPECT_EQ(probe.State(), State::Closed);
-    EXPECT_FALSE(service->Close()); // once is enough
-    service.reset();                // no wait either
+    EXPECT_FALSE(service->device.Close()); // once is enough
+    service.reset();                       // no wait either
     opener->AwaitCall("close");
     opener->Release(); // the server answers at last: the left thread ends the audio system
     opener->AwaitCall("shutdown");

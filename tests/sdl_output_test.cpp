@@ -136,7 +136,6 @@ BeatLogFile ReadBeatLog(const fs::path& path) {
 TEST(SdlOutput, StartWritesTheClickAtEveryBeatThroughTheDiskDriver) {
     const fs::path file = UseDiskDriver();
     const fs::path logFile = Scratch().File("start.log");
-    ::setenv("TAMBRIX_BEAT_LOG", logFile.c_str(), 1);
 
     SteadyClock clock;
     WindowEventPump pump;
@@ -147,19 +146,20 @@ TEST(SdlOutput, StartWritesTheClickAtEveryBeatThroughTheDiskDriver) {
     std::vector<std::int64_t> readings;
     int channels = 0;
     {
-        auto service = SoundService::Open(clock);
+        SoundServiceOptions options;
+        options.beatLog = std::make_shared<BeatLog>(logFile.string());
+        auto service = SoundService::Open(clock, options);
         SoundServiceProbe probe(*service);
         probe.AwaitDevice();
-        ::unsetenv("TAMBRIX_BEAT_LOG");
         ASSERT_TRUE(probe.HasDevice());
         channels = probe.Channels();
         click = probe.SoundForImage(state.ClickImage)->samples;
         ASSERT_TRUE(AwaitFlowingStream(probe)); // the device runs before a beat
 
-        Hooks hooks(state, *service, "240", 3);
+        Hooks hooks(state, service->player, "240", 3);
         RunBeats(state, Seams{&clock, &pump}, hooks, ".");
         readings = hooks.readings;
-        service->PlayOut(); // the last click is written
+        service->device.PlayOut(); // the last click is written
     }
     ASSERT_EQ(readings.size(), 3u);
     const std::vector<float> out = TakeDiskOutput(file);
@@ -200,9 +200,9 @@ TEST(SdlOutput, PlayOutReturnsOnlyOnceTheSoundsAskedForWereRendered) {
         ASSERT_TRUE(probe.HasDevice());
         beep = probe.BeepSound().samples;
         ASSERT_TRUE(AwaitFlowingStream(probe));
-        service->PlayOut(); // nothing asked for yet: nothing to wait for
-        service->Beep(clock.Counter());
-        service->PlayOut();
+        service->device.PlayOut(); // nothing asked for yet: nothing to wait for
+        service->player.Beep(clock.Counter());
+        service->device.PlayOut();
     }
     const std::vector<float> out = TakeDiskOutput(file);
     EXPECT_EQ(Occurrences(out, beep, 1).size(), 1u);
@@ -212,28 +212,28 @@ TEST(SdlOutput, BeatLogHoldsEveryReadingTheFramesAndThePriorityOnceTheServiceClo
     const fs::path log = Scratch().File("beats.log");
     fs::remove(log);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ::setenv("TAMBRIX_BEAT_LOG", log.c_str(), 1);
     SteadyClock clock;
     MetronomeState state;
     state.ClickImage = EmbeddedClickImage().data();
     std::vector<std::int64_t> readings;
     std::string priority;
     {
-        auto service = SoundService::Open(clock);
+        SoundServiceOptions options;
+        options.beatLog = std::make_shared<BeatLog>(log.string());
+        auto service = SoundService::Open(clock, options);
         SoundServiceProbe probe(*service);
         probe.AwaitDevice();
-        ::unsetenv("TAMBRIX_BEAT_LOG");
         ASSERT_TRUE(probe.HasDevice());
         for (std::uint64_t beat = 1; beat <= 3; ++beat) {
             readings.push_back(clock.Counter());
-            service->PlayImage(state.ClickImage, readings.back());
+            service->player.PlayImage(state.ClickImage, readings.back());
             // Beats apart, as in a run: the next one comes once the mixer has dealt with this one.
             ASSERT_TRUE(test::AwaitCondition([&] {
                 const Mixer::Stats stats = probe.Stats();
                 return stats.placed + stats.passed == beat;
             }));
         }
-        service->PlayOut(); // every request has been played (or left out)
+        service->device.PlayOut(); // every request has been played (or left out)
         // What the audio thread got on its first callback, as the log will say.
         priority = "priority " + probe.AudioPriority().Describe();
         EXPECT_FALSE(fs::exists(log)); // nothing is written while the device runs
@@ -255,7 +255,7 @@ TEST(SdlOutput, BeatLogHoldsEveryReadingTheFramesAndThePriorityOnceTheServiceClo
 // Calls Tick, as the window's timer does, until `done` holds.
 bool MaintainUntil(SoundService& service, const std::function<bool()>& done) {
     return test::AwaitCondition([&] {
-        service.Tick();
+        service.device.Tick();
         return done();
     });
 }
@@ -278,11 +278,11 @@ TEST(SdlOutput, WithoutADeviceEveryCallReturnsAndNoneSoundsLater) {
     MetronomeState state;
     state.ClickImage = EmbeddedClickImage().data();
     for (int i = 0; i < 1000; ++i) {
-        service->PlayImage(state.ClickImage, clock.Counter());
-        service->PlayFile("/no/such/file.wav", clock.Counter());
-        service->Beep(clock.Counter());
+        service->player.PlayImage(state.ClickImage, clock.Counter());
+        service->player.PlayFile("/no/such/file.wav", clock.Counter());
+        service->player.Beep(clock.Counter());
     }
-    service->PlayOut();
+    service->device.PlayOut();
 
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_TRUE(MaintainUntil(*service, [&] { return probe.HasDevice(); }));
@@ -317,8 +317,8 @@ TEST(SdlOutput, ADeviceMissingAtStartUpIsOpenedOnceOneCanBe) {
     // Decoded ahead, as a run's sound is: the beat then reaches the device well within its
     // latency, also on a slow machine.
     probe.SoundForImage(state.ClickImage);
-    service->PlayImage(state.ClickImage, clock.Counter());
-    service->PlayOut();
+    service->player.PlayImage(state.ClickImage, clock.Counter());
+    service->device.PlayOut();
     EXPECT_EQ(probe.Stats().placed, 1u) << probe.Stats().passed << " passed";
 }
 
@@ -337,23 +337,23 @@ TEST(SdlOutput, AnIdleDeviceRestsABeatWakesItAndSoundsAndARunKeepsItOpen) {
 
     MetronomeState state;
     state.ClickImage = EmbeddedClickImage().data();
-    service->PlayImage(state.ClickImage, clock.Counter());
+    service->player.PlayImage(state.ClickImage, clock.Counter());
     EXPECT_FALSE(probe.Resting());
     ASSERT_TRUE(MaintainUntil(*service, [&] { return probe.HasDevice(); }));
-    service->PlayOut();
+    service->device.PlayOut();
     EXPECT_EQ(probe.Stats().placed, 1u) << probe.Stats().passed << " passed";
 
     // The rest time passes three times over on the keeper's clock while a run holds the device:
     // that time is what is tested.
-    service->HoldReady();
+    service->player.RunBegins();
     const std::int64_t heldUntil =
         clock.Counter() + std::int64_t(3 * options.restSeconds * double(clock.CounterFrequency()));
     ASSERT_TRUE(MaintainUntil(*service, [&] { return clock.Counter() >= heldUntil; }));
     EXPECT_TRUE(probe.HasDevice());
-    service->ReleaseReady();
+    service->player.RunEnds();
     ASSERT_TRUE(MaintainUntil(*service, [&] { return probe.Resting(); }));
 
-    service->UserActive(); // the user is back: the device opens before any beat
+    service->device.UserActive(); // the user is back: the device opens before any beat
     ASSERT_TRUE(MaintainUntil(*service, [&] { return probe.HasDevice(); }));
 }
 
@@ -389,8 +389,8 @@ TEST(SdlOutput, ALostDeviceIsOpenedAgainWithAFreshFrameClockAndSoundsThere) {
         EXPECT_LT(probe.Stats().callbacks, 50u); // a new mixer, learning from its first callback
 
         ASSERT_TRUE(AwaitFlowingStream(probe));
-        service->PlayImage(state.ClickImage, clock.Counter());
-        service->PlayOut(); // the click is written
+        service->player.PlayImage(state.ClickImage, clock.Counter());
+        service->device.PlayOut(); // the click is written
         EXPECT_EQ(probe.Stats().placed, 1u);
     }
     EXPECT_EQ(Occurrences(TakeDiskOutput(file), click, std::size_t(channels)).size(), 1u);

@@ -139,14 +139,14 @@ TEST_F(CachedFiles, SoundsThatLeftAreFreedOnceTheMixerLetsGoOfThem) {
             Write("s" + std::to_string(i) + ".wav", 48000, std::int16_t(1000 * (i + 1))));
     for (int round = 0; round < 40; ++round) {
         const std::uint64_t callbacks = probe.Stats().callbacks;
-        service->PlayFile(paths[std::size_t(round) % paths.size()], clock_.Counter());
+        service->player.PlayFile(paths[std::size_t(round) % paths.size()], clock_.Counter());
         EXPECT_LE(probe.Cache().Count(), 2u);
         // The audio thread renders between two choices: each sound leaves while the mixer has it.
         ASSERT_TRUE(test::AwaitCondition([&] { return probe.Stats().callbacks > callbacks; }));
     }
     // The timer frees what the mixer has let go of.
     EXPECT_TRUE(test::AwaitCondition([&] {
-        service->Tick();
+        service->device.Tick();
         return probe.RetiredCount() == 0;
     }));
 }

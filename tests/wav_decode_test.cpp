@@ -170,7 +170,7 @@ TEST_F(SoundFiles, NoPlayableWavGivesTheFallbackSound) {
     for (const std::string& path : bad) {
         SCOPED_TRACE(path);
         EXPECT_EQ(&probe.SoundForFile(path), &probe.Fallback());
-        service->PlayFile(path, clock.Counter()); // returns, and plays the fallback
+        service->player.PlayFile(path, clock.Counter()); // returns, and plays the fallback
     }
 
     const MixerSound& played = probe.SoundForFile(Write("good.wav", good));

@@ -136,7 +136,7 @@ void MainWindow::StartUp() {
 
 void MainWindow::StartClicked() {
     // The output stays open through the run, however far apart its beats come.
-    const ReadyForBeats ready(sound_);
+    const RunUnderWay run(sound_);
     runs_.Start(state_, seams_, *this, DecimalSeparator());
 }
 

@@ -1,3 +1,4 @@
+#include "audio/BeatLog.h"
 #include "audio/SoundService.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/ApplicationInstance.h"
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
     tambrix::SteadyClock clock;
     tambrix::SoundServiceOptions soundOptions;
     soundOptions.openAtOnce = false;
+    const std::shared_ptr<tambrix::BeatLog> beatLog = tambrix::BeatLog::FromEnvironment();
+    soundOptions.beatLog = beatLog;
     const auto sound = tambrix::SoundService::Open(clock, soundOptions);
     std::jthread fonts = tambrix::StartFontWarmUp();
 
@@ -51,7 +54,8 @@ int main(int argc, char** argv) {
     tambrix::WindowEventPump pump;
     // Made here, on the window's thread, whose polls it raises.
     tambrix::PollStretchPriority pollPriority(tambrix::SystemScheduler());
-    sound->NotePollPriority(pollPriority.ForThePoll());
+    if (beatLog)
+        beatLog->OnPollPriority(pollPriority.ForThePoll());
     // How late the poll's sleeps end, learnt as runs go, for the length of its last stretch.
     tambrix::WakeUpLateness wakeUps(pollPriority.StretchPreemptible());
     const tambrix::Seams seams{&clock, &pump, &pollPriority, &wakeUps};
@@ -60,12 +64,12 @@ int main(int argc, char** argv) {
     // was missing, and lets an idle one rest. The timer runs on the window's event loop, never
     // inside a run's poll, and the keeper waits for nothing there.
     const tambrix::RepeatingTimer deviceTick(std::chrono::milliseconds(250),
-                                             [&sound] { sound->Tick(); });
+                                             [&sound] { sound->device.Tick(); });
 
-    tambrix::MainWindow window(seams, sound.get());
+    tambrix::MainWindow window(seams, &sound->player);
     // The user coming back wakes a resting device, so that its frame clock has learnt the stream
     // by the time a button is pressed.
-    const tambrix::UserActivity userActivity([&sound] { sound->UserActive(); });
+    const tambrix::UserActivity userActivity([&sound] { sound->device.UserActive(); });
     // Log-off, shut-down and Ctrl+C reach the window as a close request: the close query runs.
     tambrix::TerminationSignals termination([&window] { window.Close(); });
     // The session manager's quit request (log-off, shut-down) runs the same close query; a close
@@ -78,12 +82,13 @@ int main(int argc, char** argv) {
     // The window goes at once; the beats already sounded (the last one of a run that the close
     // ended) still play out before the device closes.
     window.Hide();
-    sound->PlayOut();
-    sound->NotePollStretch(wakeUps.Summary());
+    sound->device.PlayOut();
+    if (beatLog)
+        beatLog->OnPollStretch(wakeUps.Summary());
     // A sound server that does not answer (stopped, hung) holds a device's close up for as long
     // as it does not: the close is left to itself then, and the program ends at once, with its
     // settings saved, freeing nothing that the close may still use.
-    if (!sound->Close()) {
+    if (!sound->device.Close()) {
         std::fflush(nullptr);
         std::_Exit(code);
     }

@@ -1,12 +1,16 @@
 #include "audio/SdlSystem.h"
 
-#include "audio/OutputDefaults.h"
 #include "audio/linux/AlsaMessages.h"
 
 #include <cstdlib>
 #include <string>
 
 namespace tambrix {
+
+namespace {
+// What PulseAudio is asked to hold behind SDL's buffers, unless the user asked for another.
+constexpr int kPulseLatencyMs = 64;
+} // namespace
 
 const char* SdlLibraryFile() {
     return "libSDL2-2.0.so.0";
@@ -19,9 +23,15 @@ void SetSystemHints(const SdlLibrary& sdl) {
 }
 
 void ConfigureSoundServer() {
-    // PulseAudio keeps only one of SDL's buffers unless asked for more; with 64 ms a stall of
-    // the machine no longer underruns.
-    ::setenv("PULSE_LATENCY_MSEC", std::to_string(kServerLatencyMs).c_str(), 0);
+    // PulseAudio keeps only one of SDL's buffers unless asked for more, and a stall of the
+    // machine would then run the stream dry.
+    ::setenv("PULSE_LATENCY_MSEC", std::to_string(kPulseLatencyMs).c_str(), 0);
+}
+
+double ServerLatencySeconds() {
+    const char* asked = std::getenv("PULSE_LATENCY_MSEC");
+    const int ms = asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : kPulseLatencyMs;
+    return ms / 1000.0;
 }
 
 void AfterAudioStarted(const SdlLibrary&) {

@@ -14,6 +14,12 @@ void SetSystemHints(const SdlLibrary&) {}
 
 void ConfigureSoundServer() {}
 
+// Neither WASAPI's shared mode nor Wine's driver under it reports what it holds behind SDL's
+// buffers: a generous bound for both (docs/measurements.md).
+double ServerLatencySeconds() {
+    return 0.064;
+}
+
 void AfterAudioStarted(const SdlLibrary&) {}
 
 SDL_Thread* CreateSdlThread(const SdlLibrary& sdl, SDL_ThreadFunction function, const char* name,

@@ -2,8 +2,5 @@
 
 // The type every control converts to and the client area's type, the platform's own (their
 // rules: docs/controls.md, Control.h).
-#ifdef _WIN32
-#include "platform/controls/windows/Control.h"
-#else
-#include "platform/controls/qt/Control.h"
-#endif
+#include "platform/controls/WindowLibrary.h"
+#include TAMBRIX_WINDOW_LIBRARY_HEADER(Control.h)

@@ -1,8 +1,5 @@
 #pragma once
 
 // TButton: a push button, the platform's own class (its rules: docs/controls.md, TButton).
-#ifdef _WIN32
-#include "platform/controls/windows/TButton.h"
-#else
-#include "platform/controls/qt/TButton.h"
-#endif
+#include "platform/controls/WindowLibrary.h"
+#include TAMBRIX_WINDOW_LIBRARY_HEADER(TButton.h)

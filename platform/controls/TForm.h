@@ -2,8 +2,5 @@
 
 // TForm: a top-level window with absolutely placed controls, the platform's own class (its rules:
 // docs/controls.md, TForm).
-#ifdef _WIN32
-#include "platform/controls/windows/TForm.h"
-#else
-#include "platform/controls/qt/TForm.h"
-#endif
+#include "platform/controls/WindowLibrary.h"
+#include TAMBRIX_WINDOW_LIBRARY_HEADER(TForm.h)

@@ -20,25 +20,25 @@ public:
     virtual void PlayFile(const std::string& path, std::int64_t beatReading) = 0;
     // Decodes a file ahead of its first beat, so that beat costs only the stat. Optional.
     virtual void Preload(const std::string& /*path*/) {}
-    // Between the two, the output stays ready however far apart the beats come (a run under
-    // way); they nest. Optional.
-    virtual void HoldReady() {}
-    virtual void ReleaseReady() {}
+    // Between the two, a run is under way: the output stays ready however far apart its beats
+    // come. They nest. Optional.
+    virtual void RunBegins() {}
+    virtual void RunEnds() {}
 };
 
-// Holds the output ready while it lives: a run under way.
-class ReadyForBeats {
+// Tells the output of a run for as long as it lives.
+class RunUnderWay {
 public:
-    explicit ReadyForBeats(BeatSound* sound) : sound_(sound) {
+    explicit RunUnderWay(BeatSound* sound) : sound_(sound) {
         if (sound_)
-            sound_->HoldReady();
+            sound_->RunBegins();
     }
-    ~ReadyForBeats() {
+    ~RunUnderWay() {
         if (sound_)
-            sound_->ReleaseReady();
+            sound_->RunEnds();
     }
-    ReadyForBeats(const ReadyForBeats&) = delete;
-    ReadyForBeats& operator=(const ReadyForBeats&) = delete;
+    RunUnderWay(const RunUnderWay&) = delete;
+    RunUnderWay& operator=(const RunUnderWay&) = delete;
 
 private:
     BeatSound* sound_;

@@ -1,4 +1,5 @@
 #include "tests/support/AudioDriverDefault.h"
+#include "tests/support/Environment.h"
 
 #include <cstdlib>
 
@@ -8,11 +9,7 @@ void UseDummyAudioUnlessNamed() {
     const char* named = std::getenv("SDL_AUDIODRIVER");
     if (named != nullptr && *named != '\0')
         return;
-#ifdef _WIN32
-    _putenv_s("SDL_AUDIODRIVER", "dummy");
-#else
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-#endif
+    SetEnvironment("SDL_AUDIODRIVER", "dummy");
 }
 
 } // namespace tambrix::test

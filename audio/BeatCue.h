@@ -5,10 +5,9 @@
 
 namespace tambrix {
 
-// A beat that was asked for: which sound, and the counter reading it belongs to. It names its
-// sound rather than holding it, so that a beat kept while a device opens is played in that
-// device's format.
-struct WantedBeat {
+// A beat asked for: which sound, and the counter reading it belongs to. It names its sound rather
+// than holding it, so that a beat kept while a device opens is played in that device's format.
+struct BeatCue {
     enum class Sound : std::uint8_t { Beep, Image, File };
 
     Sound sound = Sound::Beep;

@@ -1,9 +1,9 @@
 #include "platform/core/SteadyClock.h"
+#include "platform/core/posix/TimerSlack.h"
 
 #include <cerrno>
 #include <chrono>
 #include <ctime>
-#include <sys/prctl.h>
 
 namespace tambrix {
 
@@ -29,11 +29,8 @@ std::uint32_t SteadyClock::TickCount() {
 }
 
 void SteadyClock::SleepUntilCounter(std::int64_t reading) {
-    // The kernel may otherwise defer a normal thread's wake-up by its default slack of 50 us, to
-    // batch timers; the poll's last stretch is only a little longer than the least it can ask.
-    // The setting is the thread's, once, for all its timers; it matters where the poll runs
-    // without real-time priority (a real-time thread has no slack).
-    thread_local const bool leastSlack = ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0) == 0;
+    // The poll's last stretch is only a little longer than the least a sleep can ask for.
+    thread_local const bool leastSlack = AskLeastTimerSlack();
     (void)leastSlack;
     if (reading <= 0)
         return;

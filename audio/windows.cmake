@@ -1,0 +1,1 @@
+target_sources(${target} PRIVATE windows/SdlSystem.cpp windows/SoundFiles.cpp)

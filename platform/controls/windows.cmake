@@ -1,0 +1,26 @@
+# USER32 and COMCTL32 (Windows): the native controls themselves, in their classic look (the
+# executable carries no manifest for the common controls' visual styles, so the controls keep the
+# layout's flat metrics, and the system scales the window as a whole on a display that is not at
+# 96 pixels per inch).
+target_sources(${target} PRIVATE
+  windows/Application.cpp
+  windows/ApplicationInstance.cpp
+  windows/Control.cpp windows/Control.h
+  windows/FontWarmUp.cpp
+  windows/Locale.cpp
+  windows/MessageLoop.cpp windows/MessageLoop.h
+  windows/RepeatingTimer.cpp
+  windows/SaveOnDisplayLoss.cpp
+  windows/SessionEndRequest.cpp
+  windows/TButton.cpp windows/TButton.h
+  windows/TEdit.cpp windows/TEdit.h
+  windows/TForm.cpp windows/TForm.h
+  windows/TLabel.cpp windows/TLabel.h
+  windows/TListBox.cpp windows/TListBox.h
+  windows/TUpDown.cpp windows/TUpDown.h
+  windows/TerminationSignals.cpp
+  windows/UserActivity.cpp
+  windows/Win32.h
+  windows/WindowEventPump.cpp)
+target_link_libraries(${target} PRIVATE user32 gdi32 comctl32)
+target_compile_definitions(${target} PUBLIC TAMBRIX_WINDOW_LIBRARY=windows)
