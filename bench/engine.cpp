@@ -12,8 +12,8 @@
 #include "engine/MetronomeState.h"
 #include "platform/core/EventPump.h"
 #include "platform/core/SteadyClock.h"
-#include "platform/core/WakeUpLateness.h"
-#include "platform/core/priority/ThreadPriorities.h"
+#include "platform/core/TimeAndEvents.h"
+#include "platform/core/priority/PollPriority.h"
 
 #include <algorithm>
 #include <chrono>
@@ -66,19 +66,15 @@ private:
 void RunAt(int tempo, double seconds, bool asTheProgram) {
     SteadyClock clock;
     NoEvents pump;
-    std::optional<PollStretchPriority> poll;
-    std::optional<WakeUpLateness> wakeUps;
-    Seams seams{&clock, &pump};
-    if (asTheProgram) {
+    std::optional<PollPriority> poll;
+    if (asTheProgram)
         poll.emplace(SystemScheduler());
-        wakeUps.emplace(poll->StretchPreemptible());
-        seams = Seams{&clock, &pump, &*poll, &*wakeUps};
-    }
+    const TimeAndEvents timeAndEvents{&clock, &pump, poll ? &*poll : nullptr};
     MetronomeState state;
     const auto frequency = clock.CounterFrequency();
     RecordingWindow window(state, tempo, static_cast<std::int64_t>(seconds * frequency));
 
-    RunBeats(state, seams, window, ".");
+    RunBeats(state, timeAndEvents, window, ".");
 
     // Each beat is timed from the one before it, so its deviation is its interval minus the period.
     const long double period = state.BeatPeriod;
@@ -104,7 +100,7 @@ void RunAt(int tempo, double seconds, bool asTheProgram) {
         bench::Percentile(lateUs, 1.0), over50);
     if (asTheProgram)
         std::printf("  poll %s; %s\n", poll->ForThePoll().Describe().c_str(),
-                    wakeUps->Summary().c_str());
+                    poll->StretchSummary().c_str());
     std::printf("  readout '%s' against set tempo %d (exact measured %.6f)\n",
                 window.readout.c_str(), tempo,
                 static_cast<double>(MeasuredTempo(state.RunStart, state.RunEnd,

@@ -12,7 +12,7 @@
 // that plays a stream into a recorded sink.
 #include "bench/Statistics.h"
 #include "platform/core/SteadyClock.h"
-#include "platform/core/priority/ThreadPriorities.h"
+#include "platform/core/priority/ThreadScheduler.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
         return 2;
 
     // As the program's window thread does where real time is refused; never raised here.
-    const bool shortSlices = SystemScheduler().SetShortSlices();
+    const bool shortSlices = SystemScheduler().AskShortSlices();
     SteadyClock clock;
     const auto ns = [](double ms) { return static_cast<std::int64_t>(ms * 1e6); };
     std::int64_t beat = clock.Counter() + ns(periodMs);

@@ -41,13 +41,13 @@ std::int32_t Incremented(std::int32_t count) {
 // The coarse wait of one beat. A period below 0.05 s (or not positive) has no coarse wait of its
 // own; the window's events are then still serviced once per beat, so that a stop, a close or a
 // change of the tempo field reaches even the fastest run within one beat.
-void CoarseWait(double beatPeriod, const Seams& seams) {
+void CoarseWait(double beatPeriod, const TimeAndEvents& timeAndEvents) {
     const std::int64_t ms = CoarseWaitMs(beatPeriod);
     constexpr std::int64_t kLongestWait = 0x7FFFFFFF; // what the wrap-safe comparison can span
     if (ms > 0)
-        PumpingWait(static_cast<std::uint32_t>(std::min(ms, kLongestWait)), seams);
+        PumpingWait(static_cast<std::uint32_t>(std::min(ms, kLongestWait)), timeAndEvents);
     else
-        seams.pump->ProcessMessages();
+        timeAndEvents.pump->ProcessMessages();
 }
 
 // The counter reading `seconds` after `from`, or nothing to sleep for when that lies in the past
@@ -62,88 +62,28 @@ std::optional<std::int64_t> ReadingAfter(std::int64_t from, long double seconds,
                                      static_cast<std::uint64_t>(std::llround(counts)));
 }
 
-// The thread's raised priority for one poll: asked for just before its sleep, told how long the
-// last stretch has run at every reading, and dropped however the poll ends (a counter without
-// frequency fails inside it). The priority's own rules decide whether it is granted and when a
-// stretch has run too long.
-class RaisedForThePoll {
-public:
-    RaisedForThePoll(PollPriority* priority, std::int64_t frequency)
-        : priority_(priority), frequency_(frequency) {}
-    ~RaisedForThePoll() {
-        if (raised_)
-            priority_->Lower();
-    }
-    RaisedForThePoll(const RaisedForThePoll&) = delete;
-    RaisedForThePoll& operator=(const RaisedForThePoll&) = delete;
-
-    // `now` is the reading the sleep is measured from.
-    void Raise(std::int64_t now, long double sleepSeconds, long double stretchSeconds) {
-        raised_ = priority_ != nullptr && priority_->Raise(sleepSeconds, stretchSeconds);
-        woke_ = now;
-    }
-    // A reading of the last stretch; the first one after the sleep is where the thread woke.
-    void Reading(std::int64_t reading) {
-        if (!raised_)
-            return;
-        if (!awake_) {
-            awake_ = true;
-            priority_->Woke(CounterSeconds(Difference(reading, woke_), frequency_));
-            woke_ = reading;
-            return;
-        }
-        priority_->StretchRunning(CounterSeconds(Difference(reading, woke_), frequency_));
-    }
-
-private:
-    PollPriority* priority_;
-    std::int64_t frequency_;
-    bool raised_ = false;
-    bool awake_ = false;
-    std::int64_t woke_ = 0;
-};
-
 // The poll: nothing but the counter until a full period has passed since the last beat; equality
 // ends it, and the reading that ends it is the beat's. The thread sleeps until a short stretch
-// before the period ends and reads the counter only for that stretch: as long as this machine's
-// sleeps end late (learnt from the poll's own wake-ups), yet short enough that a busy machine
-// seldom preempts it. Waking late only makes the beat late (its first reading ends the poll),
-// never early. The thread is raised before the sleep: a sleeping thread takes no processor, and at
-// the raised priority its wake-up is not queued behind the machine's other work. A poll with
-// nothing to sleep through (a period shorter than the stretch, or negative) runs at the thread's
-// own priority.
-void Poll(MetronomeState& state, const Seams& seams) {
-    Clock& clock = *seams.clock;
+// before the period ends and reads the counter only for that stretch; its priority and the
+// stretch's length follow the poll's priority (PollPriority). Waking late only makes the beat
+// late (its first reading ends the poll), never early.
+void Poll(MetronomeState& state, const TimeAndEvents& timeAndEvents) {
+    Clock& clock = *timeAndEvents.clock;
     const auto period = static_cast<long double>(state.BeatPeriod);
-    const long double stretch = seams.wakeUps != nullptr ? seams.wakeUps->StretchFor(period)
-                                                         : WakeUpLateness::kFloorSeconds;
-    const auto wake = ReadingAfter(state.LastBeat, period - stretch, state.CounterFrequency);
-    bool slept = false;
-    std::int64_t woke = 0;
-    {
-        RaisedForThePoll raised(seams.pollPriority, state.CounterFrequency);
-        if (wake) {
-            const std::int64_t now = clock.Counter();
-            const long double sleep =
-                CounterSeconds(Difference(*wake, now), state.CounterFrequency);
-            raised.Raise(now, sleep, stretch);
-            slept = sleep > 0.0L;
-            clock.SleepUntilCounter(*wake);
-        }
-        state.CounterNow = clock.Counter();
-        woke = state.CounterNow;
-        raised.Reading(state.CounterNow);
-        while (CounterSeconds(Difference(state.CounterNow, state.LastBeat),
-                              state.CounterFrequency) < period) {
-            state.CounterNow = clock.Counter();
-            raised.Reading(state.CounterNow);
-        }
+    PollCourse poll(timeAndEvents.pollPriority, period, state.CounterFrequency);
+    const auto wake = ReadingAfter(state.LastBeat, period - poll.Stretch(), state.CounterFrequency);
+    if (wake) {
+        poll.Sleeping(clock.Counter(), *wake);
+        clock.SleepUntilCounter(*wake);
     }
-    // Learnt once the beat's reading is taken and the thread is back at its own priority: the
-    // stretch itself does nothing but read the counter.
-    if (slept && seams.wakeUps != nullptr)
-        seams.wakeUps->NoteWakeUp(CounterSeconds(Difference(woke, *wake), state.CounterFrequency),
-                                  stretch);
+    state.CounterNow = clock.Counter();
+    poll.Reading(state.CounterNow);
+    while (CounterSeconds(Difference(state.CounterNow, state.LastBeat), state.CounterFrequency) <
+           period) {
+        state.CounterNow = clock.Counter();
+        poll.Reading(state.CounterNow);
+    }
+    poll.End();
 }
 
 // Adds one to the decimal number in `digits` (only '0'..'9'), which starts with a spare '0'.
@@ -169,15 +109,15 @@ long ExponentOf(std::string_view text) {
 
 } // namespace
 
-void PumpingWait(std::uint32_t milliseconds, const Seams& seams) {
-    const std::uint32_t target = seams.clock->TickCount() + milliseconds;
+void PumpingWait(std::uint32_t milliseconds, const TimeAndEvents& timeAndEvents) {
+    const std::uint32_t target = timeAndEvents.clock->TickCount() + milliseconds;
     // "Now is before target" as a signed distance, so a target beyond the wrap still works. Each
     // pass services what is pending and otherwise sleeps until the next event or the target.
     for (;;) {
-        const auto left = static_cast<std::int32_t>(target - seams.clock->TickCount());
+        const auto left = static_cast<std::int32_t>(target - timeAndEvents.clock->TickCount());
         if (left <= 0)
             return;
-        seams.pump->WaitForMessages(static_cast<std::uint32_t>(left));
+        timeAndEvents.pump->WaitForMessages(static_cast<std::uint32_t>(left));
     }
 }
 
@@ -270,17 +210,17 @@ void BeginRun(MetronomeState& state, Clock& clock, RunHooks& hooks) {
     state.BeatCount = 0;
 }
 
-void RunBeats(MetronomeState& state, const Seams& seams, RunHooks& hooks,
+void RunBeats(MetronomeState& state, const TimeAndEvents& timeAndEvents, RunHooks& hooks,
               const std::string& decimalSeparator) {
-    Clock& clock = *seams.clock;
+    Clock& clock = *timeAndEvents.clock;
 
     BeginRun(state, clock, hooks);
 
     do {
         // BeatPeriod is read anew for every beat: a nested run may have changed it.
-        CoarseWait(state.BeatPeriod, seams);
+        CoarseWait(state.BeatPeriod, timeAndEvents);
 
-        Poll(state, seams);
+        Poll(state, timeAndEvents);
 
         state.LastBeat = state.CounterNow;
         hooks.BeatDue(state.LastBeat);

@@ -2,7 +2,7 @@
 
 #include "engine/MetronomeState.h"
 #include "engine/RunHooks.h"
-#include "platform/core/Seams.h"
+#include "platform/core/TimeAndEvents.h"
 
 #include <cstdint>
 #include <string>
@@ -20,12 +20,12 @@ void BeginRun(MetronomeState& state, Clock& clock, RunHooks& hooks);
 // shows). Returns when the run has ended. Other handlers run inside it, through the coarse wait.
 // A counter frequency of 0 raises EZeroDivide (or EInvalidOp when the counter did not move) at
 // the first poll, after the first coarse wait and before any beat.
-void RunBeats(MetronomeState& state, const Seams& seams, RunHooks& hooks,
+void RunBeats(MetronomeState& state, const TimeAndEvents& timeAndEvents, RunHooks& hooks,
               const std::string& decimalSeparator);
 
 // Services the window's events until `milliseconds` of the tick count have passed. A wait of 0
 // services nothing. The comparison holds across the tick count's wrap at 2^32 (waits below 2^31).
-void PumpingWait(std::uint32_t milliseconds, const Seams& seams);
+void PumpingWait(std::uint32_t milliseconds, const TimeAndEvents& timeAndEvents);
 
 // The coarse wait before a beat's poll, in milliseconds: 50 x (10 x period rounded to the nearest
 // integer, a half to even), the product formed in extended precision. 0 or negative for a period

@@ -4,10 +4,10 @@
 
 namespace tambrix {
 
-void RunNesting::Start(MetronomeState& state, const Seams& seams, RunHooks& hooks,
+void RunNesting::Start(MetronomeState& state, const TimeAndEvents& timeAndEvents, RunHooks& hooks,
                        const std::string& decimalSeparator) {
     if (depth_ >= kDeepestRunNesting) {
-        BeginRun(state, *seams.clock, hooks);
+        BeginRun(state, *timeAndEvents.clock, hooks);
         return;
     }
     // A run can end by an exception (no high-resolution counter): its level ends with it.
@@ -16,7 +16,7 @@ void RunNesting::Start(MetronomeState& state, const Seams& seams, RunHooks& hook
         int& depth;
         ~LevelEnd() { --depth; }
     } levelEnd{depth_};
-    RunBeats(state, seams, hooks, decimalSeparator);
+    RunBeats(state, timeAndEvents, hooks, decimalSeparator);
 }
 
 } // namespace tambrix

@@ -2,7 +2,7 @@
 
 #include "engine/MetronomeState.h"
 #include "engine/RunHooks.h"
-#include "platform/core/Seams.h"
+#include "platform/core/TimeAndEvents.h"
 
 #include <string>
 
@@ -21,7 +21,7 @@ public:
     // Runs the beat loop until a stop is requested. At the deepest nesting a Start runs no new
     // level: the innermost run starts afresh (BeginRun) and beats on from its coarse wait, as a
     // run started by this press would, with one level less to end.
-    void Start(MetronomeState& state, const Seams& seams, RunHooks& hooks,
+    void Start(MetronomeState& state, const TimeAndEvents& timeAndEvents, RunHooks& hooks,
                const std::string& decimalSeparator);
 
     // How many runs are under way.

@@ -51,7 +51,7 @@ class BeatLoopTest : public ::testing::Test {
 protected:
     void SetUp() override { InitialTempo(state); }
 
-    void Run() { RunBeats(state, seams, window, separator); }
+    void Run() { RunBeats(state, timeAndEvents, window, separator); }
     void StopAt(std::int64_t nanos) {
         pump.At(nanos, [this] { state.StopRequested = true; });
     }
@@ -60,7 +60,7 @@ protected:
     VirtualClock clock; // 10 us per reading, counter in ns
     ScriptedPump pump{clock};
     RecordingSound sound;
-    Seams seams{&clock, &pump};
+    TimeAndEvents timeAndEvents{&clock, &pump};
     MetronomeState state;
     FakeWindow window{sound};
     std::string separator = ".";
@@ -160,7 +160,7 @@ TEST_F(BeatLoopTest, NestedStartThenStopEndsBothLevelsAndTheOuterReadoutWins) {
 // then ends every level, each outer level adding one beat, all a period apart.
 TEST_F(BeatLoopTest, StartsBeyondTheDeepestNestingRestartTheInnermostRun) {
     RunNesting runs;
-    const auto press = [&] { runs.Start(state, seams, window, separator); };
+    const auto press = [&] { runs.Start(state, timeAndEvents, window, separator); };
     int deepest = 0;
     pump.OnEveryPass([&] { deepest = std::max(deepest, runs.Depth()); });
     constexpr int kPresses = 30;
@@ -249,13 +249,13 @@ TEST_F(BeatLoopTest, ZeroCounterFrequencyFailsAtTheFirstPoll) {
         ScriptedPump brokenPump(broken);
         RecordingSound silent;
         FakeWindow brokenWindow(silent);
-        Seams brokenSeams{&broken, &brokenPump};
+        TimeAndEvents brokenTimeAndEvents{&broken, &brokenPump};
         MetronomeState fresh;
         InitialTempo(fresh);
 
         std::string caught;
         try {
-            RunBeats(fresh, brokenSeams, brokenWindow, ".");
+            RunBeats(fresh, brokenTimeAndEvents, brokenWindow, ".");
         } catch (const EZeroDivide& error) {
             EXPECT_TRUE(c.counterMoves);
             caught = error.what();
@@ -327,8 +327,8 @@ TEST_F(BeatLoopTest, PumpingWaitEndsOnTimeAcrossTheTickWrap) {
             VirtualClock ticks;
             ticks.SetTickBase(base);
             ScriptedPump counting(ticks);
-            const Seams waitSeams{&ticks, &counting};
-            PumpingWait(ms, waitSeams);
+            const TimeAndEvents waitTimeAndEvents{&ticks, &counting};
+            PumpingWait(ms, waitTimeAndEvents);
             EXPECT_GE(ticks.Now(), ms * kMs);
             EXPECT_LT(ticks.Now(), ms * kMs + 30 * kUs);
             EXPECT_EQ(counting.Passes() == 0, ms == 0);
@@ -346,7 +346,7 @@ TEST_F(BeatLoopTest, CoarseWaitServicesEachEventAsItArrivesAndEndsAtItsTickTarge
     pump.At(120 * kMs, note('b'));
     pump.At(40 * kMs, note('a'));
     pump.At(120 * kMs, note('c')); // arrives with b, after it
-    PumpingWait(250, seams);
+    PumpingWait(250, timeAndEvents);
 
     EXPECT_EQ(handled, (std::vector<std::pair<char, std::int64_t>>{
                            {'a', 40 * kMs}, {'b', 120 * kMs}, {'c', 120 * kMs}}));
@@ -359,24 +359,28 @@ TEST_F(BeatLoopTest, CoarseWaitServicesEachEventAsItArrivesAndEndsAtItsTickTarge
 // waits for the next coarse wait. Only the poll (asleep, then its stretch) holds the raised
 // priority; it runs for no more than the stretch.
 TEST_F(BeatLoopTest, PollSleepsToItsLastStretchAndServicesNothing) {
-    struct Stretches : PollPriority {
+    // The system's side: when the thread was raised and when it was lowered.
+    struct Scheduler : ThreadScheduler {
         const VirtualClock* clock = nullptr;
         std::vector<std::int64_t> raised, lowered;
-        std::vector<long double> stretchAsked;
-        bool Raise(long double, long double stretch) override {
-            raised.push_back(clock->Now());
-            stretchAsked.push_back(stretch);
+        ThreadPriority Current() override { return {}; }
+        bool Ask(PriorityIntent intent) override {
+            (intent == PriorityIntent::Normal ? lowered : raised).push_back(clock->Now());
             return true;
         }
-        void Woke(long double) override {}
-        void StretchRunning(long double) override {}
-        void Lower() override { lowered.push_back(clock->Now()); }
-    } stretches;
-    stretches.clock = &clock;
-    seams.pollPriority = &stretches;
+        std::optional<std::chrono::microseconds> RealTimeBudget() override { return {}; }
+        bool AskShortSlices() override { return false; }
+    } scheduler;
+    scheduler.clock = &clock;
+    PollPriority poll(scheduler);
+    scheduler.raised.clear(); // the trial as it was made
+    scheduler.lowered.clear();
+    timeAndEvents.pollPriority = &poll;
+    // Nothing learnt yet in a run this short: the ceiling's share of a 0.5 s period.
+    const std::int64_t stretch = 3 * kMs;
     std::int64_t handledAt = -1;
     pump.At(260 * kMs, [&] { handledAt = clock.Now(); });
-    pump.OnEveryPass([&] { EXPECT_EQ(stretches.raised.size(), stretches.lowered.size()); });
+    pump.OnEveryPass([&] { EXPECT_EQ(scheduler.raised.size(), scheduler.lowered.size()); });
     StopAt(1100 * kMs);
     Run();
 
@@ -385,17 +389,17 @@ TEST_F(BeatLoopTest, PollSleepsToItsLastStretchAndServicesNothing) {
     EXPECT_GE(handledAt, beats[0]); // in the coarse wait after the first beat
     EXPECT_LT(handledAt, beats[0] + 100 * kUs);
     ASSERT_EQ(clock.SleepTargets().size(), 3u);
-    ASSERT_EQ(stretches.raised.size(), 3u);
-    ASSERT_EQ(stretches.lowered.size(), 3u);
+    ASSERT_EQ(scheduler.raised.size(), 3u);
+    ASSERT_EQ(scheduler.lowered.size(), 3u);
     std::int64_t previous = 0;
     for (std::size_t i = 0; i < beats.size(); ++i) {
         EXPECT_EQ(beats[i] - previous, 500 * kMs);
         EXPECT_LT(clock.SleepTargets()[i], beats[i]);
-        EXPECT_GE(clock.SleepTargets()[i], beats[i] - 1 * kMs);
-        EXPECT_LT(stretches.raised[i], clock.TimeOfCounter(clock.SleepTargets()[i]));
-        EXPECT_GT(stretches.lowered[i], beats[i]);
-        EXPECT_LE(stretches.lowered[i] - clock.TimeOfCounter(clock.SleepTargets()[i]), 1 * kMs);
-        EXPECT_EQ(stretches.stretchAsked[i], 0.0005L);
+        EXPECT_GE(clock.SleepTargets()[i], beats[i] - stretch);
+        EXPECT_LT(scheduler.raised[i], clock.TimeOfCounter(clock.SleepTargets()[i]));
+        EXPECT_GT(scheduler.lowered[i], beats[i]);
+        EXPECT_LE(scheduler.lowered[i] - clock.TimeOfCounter(clock.SleepTargets()[i]),
+                  stretch + 500 * kUs);
         previous = beats[i];
     }
 }
@@ -427,7 +431,7 @@ TEST(PollSleep, NeverEndsABeatEarlyAndKeepsTheLatenessOfALateWake) {
         MetronomeState state;
         InitialTempo(state);
         pump.At(1200 * kMs, [&] { state.StopRequested = true; });
-        RunBeats(state, Seams{&clock, &pump}, window, ".");
+        RunBeats(state, TimeAndEvents{&clock, &pump}, window, ".");
 
         const auto beats = sound.Readings();
         ASSERT_GE(beats.size(), 2u);

@@ -157,7 +157,7 @@ TEST(SdlOutput, StartWritesTheClickAtEveryBeatThroughTheDiskDriver) {
         ASSERT_TRUE(AwaitFlowingStream(probe)); // the device runs before a beat
 
         Hooks hooks(state, service->player, "240", 3);
-        RunBeats(state, Seams{&clock, &pump}, hooks, ".");
+        RunBeats(state, TimeAndEvents{&clock, &pump}, hooks, ".");
         readings = hooks.readings;
         service->device.PlayOut(); // the last click is written
     }

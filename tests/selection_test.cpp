@@ -169,7 +169,7 @@ TEST_F(Selection, LongAndNonUtf8NamesKeepEveryByteOfThePath) {
     const std::string name = std::string(200, 'n') + "\xe9\xff.wav";
     std::ofstream(deep / "Hangok" / name) << "x";
 
-    form = std::make_unique<MainWindow>(Seams{&clock, &pump}, &sound, deep.string() + "/");
+    form = std::make_unique<MainWindow>(TimeAndEvents{&clock, &pump}, &sound, deep.string() + "/");
     form->Show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     ASSERT_EQ(form->soundList->Items().Count(), 3);

@@ -1,10 +1,12 @@
-// What the program's threads ask of the scheduler, through a fake of the system calls that also
+// What the program's threads ask of the scheduler, by intent, through a fake scheduler that also
 // keeps the kernel's account of real-time running: a thread at real-time priority that runs too
-// long without blocking is sent SIGXCPU (RLIMIT_RTTIME; RealtimeKit's clients set 200 ms). The
-// beat loop's runs are checked against that account at every tempo the settings allow.
+// long without blocking is ended (on Linux with SIGXCPU, RLIMIT_RTTIME; RealtimeKit's clients set
+// 200 ms). The beat loop's runs are checked against that account at every tempo the settings
+// allow. How Linux maps each intent is tried in thread_priority_linux_test.
 #include "engine/BeatLoop.h"
 #include "engine/MetronomeState.h"
 #include "engine/Tempo.h"
+#include "platform/core/priority/PollPriority.h"
 #include "platform/core/priority/ThreadPriorities.h"
 #include "tests/support/RecordingSound.h"
 #include "tests/support/ScriptedPump.h"
@@ -14,10 +16,16 @@
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <thread>
 
 namespace tambrix {
+
+void PrintTo(const ThreadPriority& priority, std::ostream* out) {
+    *out << priority.Describe();
+}
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -28,52 +36,53 @@ using test::VirtualClock;
 constexpr std::int64_t kMs = 1'000'000;
 constexpr std::int64_t kUs = 1'000;
 
-// The system's side: what a thread may ask for, what it has, and how long it has run at real
-// time since it last blocked there (the kernel clears that count only when a real-time thread
-// wakes from a block, not when its policy changes).
-class FakeScheduler final : public SchedulerCalls {
+const ThreadPriority kRealTime{ThreadPriority::Kind::RealTime, 10};
+const ThreadPriority kHigh{ThreadPriority::Kind::Raised, 1};
+const ThreadPriority kNormal{};
+const ThreadPriority kNormalShortSlices{ThreadPriority::Kind::Normal, 0, true};
+
+// The system's side: what a thread may have, what it has, and how long it has run at real time
+// since it last blocked there (the kernel clears that count only when a real-time thread wakes
+// from a block, not when its policy changes).
+class FakeScheduler final : public ThreadScheduler {
 public:
     const VirtualClock* clock = nullptr; // for the account; without it no time passes
     bool realTimeAllowed = true;
-    std::optional<int> realTimeLimit;
+    bool highAllowed = true;
     std::optional<std::chrono::microseconds> budget;
-    int lowestNice = 20;
-    bool niceWithPrivilege = false;
     bool shortSlicesAvailable = true;
     ThreadPriority current;
     int realTimeRequests = 0;
     std::int64_t longestRunWithoutBlock = 0; // ns at real time
 
     ThreadPriority Current() override { return current; }
-    std::optional<int> RealTimeLimit() override { return realTimeLimit; }
-    std::optional<std::chrono::microseconds> RealTimeBudget() override { return budget; }
-    int LowestNiceAllowed() override { return lowestNice; }
-    bool SetRealTime(int priority) override {
+    bool Ask(PriorityIntent intent) override {
+        switch (intent) {
+        case PriorityIntent::Normal:
+            Account();
+            current = own_;
+            return true;
+        case PriorityIntent::High:
+            if (!highAllowed || current.kind == ThreadPriority::Kind::RealTime)
+                return false;
+            own_ = current = kHigh;
+            return true;
+        case PriorityIntent::TimeCritical:
+        case PriorityIntent::TimeCriticalWithinBound:
+            break;
+        }
         ++realTimeRequests;
         if (!realTimeAllowed)
             return false;
         Account();
         if (current.kind != ThreadPriority::Kind::RealTime)
             since_ = Now();
-        current = {ThreadPriority::Kind::RealTime, priority};
+        current = kRealTime;
         return true;
     }
-    bool SetNormal() override {
-        Account();
-        current = {ThreadPriority::Kind::Normal, nice_};
-        return true;
-    }
-    bool SetShortSlices() override {
+    std::optional<std::chrono::microseconds> RealTimeBudget() override { return budget; }
+    bool AskShortSlices() override {
         return shortSlicesAvailable && current.kind != ThreadPriority::Kind::RealTime;
-    }
-    bool SetNice(int nice) override {
-        if (nice < lowestNice && !niceWithPrivilege)
-            return false;
-        nice_ = nice;
-        if (current.kind != ThreadPriority::Kind::RealTime)
-            current = {nice < 0 ? ThreadPriority::Kind::RaisedNice : ThreadPriority::Kind::Normal,
-                       nice};
-        return true;
     }
 
     // The thread blocked from `from` to `to` (virtual time).
@@ -96,7 +105,7 @@ public:
 
 private:
     std::int64_t Now() const { return clock != nullptr ? clock->Now() : 0; }
-    int nice_ = 0;
+    ThreadPriority own_; // below real time
     std::int64_t since_ = 0, run_ = 0;
 };
 
@@ -116,72 +125,58 @@ public:
     }
 };
 
-TEST(ThreadPriority, DescribesEachKindInOneForm) {
-    EXPECT_EQ((ThreadPriority{ThreadPriority::Kind::RealTime, 10}.Describe()), "real time 10");
-    EXPECT_EQ((ThreadPriority{ThreadPriority::Kind::RaisedNice, -11}.Describe()), "nice -11");
-    EXPECT_EQ((ThreadPriority{ThreadPriority::Kind::Normal, 0}.Describe()), "normal (nice 0)");
-    EXPECT_EQ((ThreadPriority{ThreadPriority::Kind::Normal, 0, true}.Describe()),
-              "normal (nice 0), short slices");
-}
-
 // Without real time, the poll's thread asks for short slices where the system has them, and its
 // stretch is one that other threads can preempt (so the stretch is kept short).
-TEST(PollStretchPriority, AsksForShortSlicesWhereRealTimeIsNotAllowed) {
+TEST(PollPriority, AsksForShortSlicesWhereRealTimeIsNotAllowed) {
     for (const bool available : {false, true}) {
         FakeScheduler scheduler;
         scheduler.realTimeAllowed = false;
         scheduler.shortSlicesAvailable = available;
-        const PollStretchPriority poll(scheduler);
-        EXPECT_EQ(poll.ForThePoll().Describe(),
-                  available ? "normal (nice 0), short slices" : "normal (nice 0)");
+        const PollPriority poll(scheduler);
+        EXPECT_EQ(poll.ForThePoll(), available ? kNormalShortSlices : kNormal);
         EXPECT_TRUE(poll.StretchPreemptible());
+        EXPECT_EQ(poll.StretchFor(0.5L), WakeUpLateness::kFloorSeconds);
     }
     FakeScheduler scheduler;
-    const PollStretchPriority poll(scheduler);
-    EXPECT_EQ(poll.ForThePoll().Describe(), "real time 10");
+    const PollPriority poll(scheduler);
+    EXPECT_EQ(poll.ForThePoll(), kRealTime);
     EXPECT_FALSE(poll.StretchPreemptible());
+    EXPECT_GT(poll.StretchFor(0.5L), WakeUpLateness::kFloorSeconds);
 }
 
 TEST(AudioThreadPriority, TakesWhatTheSystemAllowsAndKeepsAGrantFromOutside) {
     const struct {
         const char* name;
         ThreadPriority before;
-        bool realTimeAllowed;
-        std::optional<int> realTimeLimit;
-        int lowestNice;
-        bool niceWithPrivilege;
-        std::string after;
+        bool realTimeAllowed, highAllowed;
+        ThreadPriority after;
+        int realTimeRequests;
     } cases[] = {
         {"granted by RealtimeKit",
          {ThreadPriority::Kind::RealTime, 5},
          true,
-         95,
-         20,
-         false,
-         "real time 5"},
-        {"unlimited (root)", {}, true, std::nullopt, 20, false, "real time 10"},
-        {"a high limit", {}, true, 95, 20, false, "real time 10"},
-        {"a low limit", {}, true, 3, 20, false, "real time 3"},
-        {"nice allowed", {}, false, 0, -20, false, "nice -11"},
-        {"a little nice allowed", {}, false, 0, -5, false, "nice -5"},
-        {"nothing allowed", {}, false, 0, 20, false, "normal (nice 0)"},
+         true,
+         {ThreadPriority::Kind::RealTime, 5},
+         0},
+        {"real time allowed", {}, true, true, kRealTime, 1},
+        {"high allowed", {}, false, true, kHigh, 1},
+        {"nothing allowed", {}, false, false, kNormal, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FakeScheduler scheduler;
         scheduler.current = c.before;
         scheduler.realTimeAllowed = c.realTimeAllowed;
-        scheduler.realTimeLimit = c.realTimeLimit;
-        scheduler.lowestNice = c.lowestNice;
-        scheduler.niceWithPrivilege = c.niceWithPrivilege;
-        EXPECT_EQ(RaiseAudioThread(scheduler).Describe(), c.after);
-        EXPECT_EQ(scheduler.current.Describe(), c.after);
+        scheduler.highAllowed = c.highAllowed;
+        EXPECT_EQ(RaiseAudioThread(scheduler), c.after);
+        EXPECT_EQ(scheduler.current, c.after);
+        EXPECT_EQ(scheduler.realTimeRequests, c.realTimeRequests);
     }
 }
 
 // A poll is raised only for a sleep that surely blocks first and a stretch within the bound:
 // 10 ms, or a tenth of the system's real-time budget where that is less.
-TEST(PollStretchPriority, RaisesOnlyForASleepThatBlocksAndAStretchWithinTheBound) {
+TEST(PollPriority, RaisesOnlyForASleepThatBlocksAndAStretchWithinTheBound) {
     const struct {
         const char* name;
         bool allowed;
@@ -205,21 +200,20 @@ TEST(PollStretchPriority, RaisesOnlyForASleepThatBlocksAndAStretchWithinTheBound
         FakeScheduler scheduler;
         scheduler.realTimeAllowed = c.allowed;
         scheduler.budget = c.budget;
-        PollStretchPriority poll(scheduler);
-        EXPECT_EQ(poll.ForThePoll().Describe(),
-                  c.allowed ? "real time 10" : "normal (nice 0), short slices");
-        EXPECT_EQ(scheduler.current.Describe(), "normal (nice 0)"); // tried once, then lowered
+        PollPriority poll(scheduler);
+        EXPECT_EQ(poll.ForThePoll(), c.allowed ? kRealTime : kNormalShortSlices);
+        EXPECT_EQ(scheduler.current, kNormal); // tried once, then lowered
 
         EXPECT_EQ(poll.Raise(c.sleep, c.stretch), c.raised);
-        EXPECT_EQ(scheduler.current.Describe(), c.raised ? "real time 10" : "normal (nice 0)");
+        EXPECT_EQ(scheduler.current, c.raised ? kRealTime : kNormal);
         poll.Lower();
-        EXPECT_EQ(scheduler.current.Describe(), "normal (nice 0)");
+        EXPECT_EQ(scheduler.current, kNormal);
     }
 }
 
-TEST(PollStretchPriority, EndsARaiseWhoseSleepDidNotBlock) {
+TEST(PollPriority, EndsARaiseWhoseSleepDidNotBlock) {
     FakeScheduler scheduler;
-    PollStretchPriority poll(scheduler);
+    PollPriority poll(scheduler);
     ASSERT_TRUE(poll.Raise(0.25L, 0.0005L));
     poll.Woke(0.2L);
     EXPECT_TRUE(poll.Raised());
@@ -227,31 +221,31 @@ TEST(PollStretchPriority, EndsARaiseWhoseSleepDidNotBlock) {
     ASSERT_TRUE(poll.Raise(0.25L, 0.0005L));
     poll.Woke(0.00004L);
     EXPECT_FALSE(poll.Raised());
-    EXPECT_EQ(scheduler.current.Describe(), "normal (nice 0)");
+    EXPECT_EQ(scheduler.current, kNormal);
 }
 
-TEST(PollStretchPriority, EndsAStretchThatRunsPastItsBound) {
+TEST(PollPriority, EndsAStretchThatRunsPastItsBound) {
     FakeScheduler scheduler;
     scheduler.budget = 50ms; // a share of 5 ms
-    PollStretchPriority poll(scheduler);
+    PollPriority poll(scheduler);
     ASSERT_TRUE(poll.Raise(0.25L, 0.0005L));
     poll.StretchRunning(0.004L);
     EXPECT_TRUE(poll.Raised());
     poll.StretchRunning(0.0051L);
     EXPECT_FALSE(poll.Raised());
-    EXPECT_EQ(scheduler.current.Describe(), "normal (nice 0)");
+    EXPECT_EQ(scheduler.current, kNormal);
     const int requests = scheduler.realTimeRequests;
     poll.StretchRunning(0.006L); // stays lowered
     poll.Woke(0.25L);
     poll.Lower();
     EXPECT_EQ(scheduler.realTimeRequests, requests);
-    EXPECT_EQ(scheduler.current.Describe(), "normal (nice 0)");
+    EXPECT_EQ(scheduler.current, kNormal);
 }
 
 // Whole runs with the poll's priority under the kernel's account: at every tempo, however short
 // or negative its period, the window's thread never runs at real time for longer than the bound
 // without blocking, and a run at an ordinary tempo raises every poll.
-TEST(PollStretchPriority, NoRunKeepsTheThreadAtRealTimeWithoutBlocking) {
+TEST(PollPriority, NoRunKeepsTheThreadAtRealTimeWithoutBlocking) {
     const struct {
         const char* name;
         const char* settingsTempo;
@@ -289,16 +283,16 @@ TEST(PollStretchPriority, NoRunKeepsTheThreadAtRealTimeWithoutBlocking) {
         window.tempoText = c.typedTempo;
         MetronomeState state;
         TempoFromSettings(state, c.settingsTempo);
-        PollStretchPriority poll(scheduler);
+        PollPriority poll(scheduler);
         scheduler.realTimeRequests = 0;
         pump.At(2000 * kMs, [&] { state.StopRequested = true; });
 
-        RunBeats(state, Seams{&clock, &pump, &poll}, window, ".");
+        RunBeats(state, TimeAndEvents{&clock, &pump, &poll}, window, ".");
         scheduler.Account();
 
         EXPECT_GE(sound.Readings().size(), 2u); // the run went on and stopped
         EXPECT_LE(scheduler.longestRunWithoutBlock, 10 * kMs + 20 * kUs);
-        EXPECT_EQ(scheduler.current.Describe(), "normal (nice 0)");
+        EXPECT_EQ(scheduler.current, kNormal);
         if (c.everyPollRaised)
             EXPECT_EQ(scheduler.realTimeRequests, int(sound.Readings().size()));
         else
@@ -306,38 +300,37 @@ TEST(PollStretchPriority, NoRunKeepsTheThreadAtRealTimeWithoutBlocking) {
     }
 }
 
-// This system's own calls, on threads of their own: what a raise reports is what the thread then
-// has, and taking it back leaves the thread exactly as it was, whatever the system allows.
+// This system's own scheduler, on threads of their own: what a raise reports is what the thread
+// then has, and taking it back leaves the thread exactly as it was, whatever the system allows.
 TEST(SystemScheduler, WhatIsRaisedIsReportedAndTakenBackWhole) {
     std::thread([] {
-        SchedulerCalls& calls = SystemScheduler();
-        const ThreadPriority before = calls.Current();
-        PollStretchPriority poll(calls);
-        EXPECT_EQ(calls.Current(), before); // the trial raise is taken back at once
+        ThreadScheduler& scheduler = SystemScheduler();
+        const ThreadPriority before = scheduler.Current();
+        PollPriority poll(scheduler);
+        EXPECT_EQ(scheduler.Current(), before); // the trial raise is taken back at once
         if (poll.Raise(1.0L, 0.001L)) {
-            EXPECT_EQ(calls.Current(), poll.ForThePoll());
+            EXPECT_EQ(scheduler.Current(), poll.ForThePoll());
             EXPECT_EQ(poll.ForThePoll().kind, ThreadPriority::Kind::RealTime);
         }
         poll.Lower();
-        EXPECT_EQ(calls.Current(), before);
+        EXPECT_EQ(scheduler.Current(), before);
     }).join();
-    // Short slices keep the thread's nice level, whether or not the kernel has them.
+    // Short slices leave the thread's priority as it was, whether or not the system has them.
     std::thread([] {
-        SchedulerCalls& calls = SystemScheduler();
-        ASSERT_TRUE(calls.SetNice(5));
-        const ThreadPriority before = calls.Current();
-        const bool taken = calls.SetShortSlices();
-        EXPECT_EQ(calls.Current(), before);
+        ThreadScheduler& scheduler = SystemScheduler();
+        const ThreadPriority before = scheduler.Current();
+        const bool taken = scheduler.AskShortSlices();
+        EXPECT_EQ(scheduler.Current(), before);
         std::printf("(short slices %s here)\n", taken ? "taken" : "not taken");
     }).join();
     std::thread([] {
-        SchedulerCalls& calls = SystemScheduler();
-        const ThreadPriority got = RaiseAudioThread(calls);
-        EXPECT_EQ(calls.Current(), got);
+        ThreadScheduler& scheduler = SystemScheduler();
+        const ThreadPriority got = RaiseAudioThread(scheduler);
+        EXPECT_EQ(scheduler.Current(), got);
         std::printf("(an audio thread here gets %s)\n", got.Describe().c_str());
         if (got.kind == ThreadPriority::Kind::RealTime) {
-            EXPECT_TRUE(calls.SetNormal());
-            EXPECT_NE(calls.Current().kind, ThreadPriority::Kind::RealTime);
+            EXPECT_TRUE(scheduler.Ask(PriorityIntent::Normal));
+            EXPECT_NE(scheduler.Current().kind, ThreadPriority::Kind::RealTime);
         }
     }).join();
 }

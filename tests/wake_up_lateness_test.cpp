@@ -4,7 +4,8 @@
 #include "engine/BeatLoop.h"
 #include "engine/MetronomeState.h"
 #include "engine/Tempo.h"
-#include "platform/core/WakeUpLateness.h"
+#include "platform/core/priority/PollPriority.h"
+#include "platform/core/priority/WakeUpLateness.h"
 #include "tests/support/RecordingSound.h"
 #include "tests/support/ScriptedPump.h"
 #include "tests/support/VirtualClock.h"
@@ -76,6 +77,15 @@ private:
     std::int64_t late_;
 };
 
+// A scheduler that grants real time: the poll's stretch is then learnt.
+class GrantingScheduler final : public ThreadScheduler {
+public:
+    ThreadPriority Current() override { return {}; }
+    bool Ask(PriorityIntent) override { return true; }
+    std::optional<std::chrono::microseconds> RealTimeBudget() override { return {}; }
+    bool AskShortSlices() override { return false; }
+};
+
 // On a machine whose sleeps end 0.8 ms late, a fixed half-millisecond stretch loses 0.3 ms at
 // every beat; the learnt stretch covers it, and the beats come a period apart.
 TEST(WakeUpLateness, ALearntStretchKeepsTheBeatsOfAMachineThatWakesLate) {
@@ -94,9 +104,10 @@ TEST(WakeUpLateness, ALearntStretchKeepsTheBeatsOfAMachineThatWakesLate) {
         window.sound = &sound;
         MetronomeState state;
         InitialTempo(state);
-        WakeUpLateness wakeUps;
+        GrantingScheduler scheduler;
+        PollPriority poll(scheduler);
         pump.At(6000 * kMs, [&] { state.StopRequested = true; });
-        RunBeats(state, Seams{&clock, &pump, nullptr, learning ? &wakeUps : nullptr}, window, ".");
+        RunBeats(state, TimeAndEvents{&clock, &pump, learning ? &poll : nullptr}, window, ".");
 
         const std::vector<std::int64_t> beats = sound.Readings();
         ASSERT_GE(beats.size(), 30u);

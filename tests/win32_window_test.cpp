@@ -48,9 +48,9 @@ protected:
             GTEST_SKIP() << "no display: run with DISPLAY set (Xvfb) under Wine";
         for (const char* name : {"Perem.wav", "Cintanyer.wav", "Pad.wav"})
             dir.Write(std::string("Hangok/") + name, "RIFF");
-        seams.clock = &clock;
-        seams.pump = &pump;
-        form = std::make_unique<MainWindow>(seams, nullptr, dir.Path());
+        timeAndEvents.clock = &clock;
+        timeAndEvents.pump = &pump;
+        form = std::make_unique<MainWindow>(timeAndEvents, nullptr, dir.Path());
         for (TButton* button :
              {form->startButton, form->stopButton, form->exitButton, form->testButton})
             button->OnClick = [this, button] { ++clicks[button->Name()]; };
@@ -89,7 +89,7 @@ protected:
     test::TempProgramDir dir;
     test::VirtualClock clock;
     WindowEventPump pump;
-    Seams seams;
+    TimeAndEvents timeAndEvents;
     std::unique_ptr<MainWindow> form;
     std::map<std::string, int> clicks;
     int listClicks = 0;
@@ -349,10 +349,10 @@ TEST(Win32Focus, MovingTheFocusBeforeTheWindowIsShownFails) {
     test::TempProgramDir dir;
     test::VirtualClock clock;
     WindowEventPump pump;
-    Seams seams;
-    seams.clock = &clock;
-    seams.pump = &pump;
-    MainWindow form(seams, nullptr, dir.Path());
+    TimeAndEvents timeAndEvents;
+    timeAndEvents.clock = &clock;
+    timeAndEvents.pump = &pump;
+    MainWindow form(timeAndEvents, nullptr, dir.Path());
     try {
         form.soundList->SetFocus();
         FAIL() << "no error";

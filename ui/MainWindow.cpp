@@ -16,8 +16,8 @@ std::string MainWindowCaption() {
     return std::string("Tambrix  -  freeware  -   ") + kMakerAddress;
 }
 
-MainWindow::MainWindow(const Seams& seams, BeatSound* sound, std::string programDir)
-    : seams_(seams), sound_(sound), programDirOverride_(std::move(programDir)) {
+MainWindow::MainWindow(const TimeAndEvents& timeAndEvents, BeatSound* sound, std::string programDir)
+    : timeAndEvents_(timeAndEvents), sound_(sound), programDirOverride_(std::move(programDir)) {
     CreateControls();
     BindHandlers();
     // The last step of creating the window: every control exists with its stored settings and
@@ -137,7 +137,7 @@ void MainWindow::StartUp() {
 void MainWindow::StartClicked() {
     // The output stays open through the run, however far apart its beats come.
     const RunUnderWay run(sound_);
-    runs_.Start(state_, seams_, *this, DecimalSeparator());
+    runs_.Start(state_, timeAndEvents_, *this, DecimalSeparator());
 }
 
 void MainWindow::ExitClicked() {
@@ -164,8 +164,8 @@ void MainWindow::SoundListClicked() {
 void MainWindow::TestClicked() {
     SoundFileFromSoundName(state_, soundNameField->Text());
     readout->SetCaption("");
-    if (seams_.clock)
-        BeatDue(seams_.clock->Counter());
+    if (timeAndEvents_.clock)
+        BeatDue(timeAndEvents_.clock->Counter());
     startButton->SetFocus();
 }
 

@@ -10,7 +10,7 @@
 #include "platform/controls/TListBox.h"
 #include "platform/controls/TUpDown.h"
 #include "platform/core/BeatSound.h"
-#include "platform/core/Seams.h"
+#include "platform/core/TimeAndEvents.h"
 #include "settings/SettingsFile.h"
 
 #include <cstdint>
@@ -31,7 +31,7 @@ class MainWindow : public TForm, public RunHooks, public SettingsView {
 public:
     // `sound` sounds the beats (null: silent). `programDir` stands in for the executable's folder
     // when it is not empty (tests run the window on a folder of their own).
-    MainWindow(const Seams& seams, BeatSound* sound, std::string programDir = {});
+    MainWindow(const TimeAndEvents& timeAndEvents, BeatSound* sound, std::string programDir = {});
 
     MetronomeState& State() { return state_; }
 
@@ -82,7 +82,7 @@ private:
 
     MetronomeState state_;
     RunNesting runs_;
-    Seams seams_;
+    TimeAndEvents timeAndEvents_;
     BeatSound* sound_;
     std::string programDirOverride_;
 };

@@ -10,9 +10,8 @@
 #include "platform/controls/TerminationSignals.h"
 #include "platform/controls/UserActivity.h"
 #include "platform/controls/WindowEventPump.h"
-#include "platform/core/Seams.h"
 #include "platform/core/SteadyClock.h"
-#include "platform/core/priority/ThreadPriorities.h"
+#include "platform/core/TimeAndEvents.h"
 #include "ui/MainWindow.h"
 
 #include <chrono>
@@ -36,8 +35,8 @@ int main(int argc, char** argv) {
     // The audio device opens on a thread of its own once the window is on the screen: at the
     // first tick of the device timer below, or at once for a beat or a run before that. Its
     // stream then runs, so that its frame clock has learnt it before a first beat; a beat asked
-    // for while it opens is kept. Opened as the window was made, its loading and connecting took
-    // the processor from the window's first paint. Without a device the program runs silently.
+    // for while it opens is kept. Later than the window, so that opening it does not hold up the
+    // window's first paint (docs/measurements.md). Without a device the program runs silently.
     tambrix::SteadyClock clock;
     tambrix::SoundServiceOptions soundOptions;
     soundOptions.openAtOnce = false;
@@ -53,12 +52,10 @@ int main(int argc, char** argv) {
 
     tambrix::WindowEventPump pump;
     // Made here, on the window's thread, whose polls it raises.
-    tambrix::PollStretchPriority pollPriority(tambrix::SystemScheduler());
+    tambrix::PollPriority pollPriority(tambrix::SystemScheduler());
     if (beatLog)
         beatLog->OnPollPriority(pollPriority.ForThePoll());
-    // How late the poll's sleeps end, learnt as runs go, for the length of its last stretch.
-    tambrix::WakeUpLateness wakeUps(pollPriority.StretchPreemptible());
-    const tambrix::Seams seams{&clock, &pump, &pollPriority, &wakeUps};
+    const tambrix::TimeAndEvents timeAndEvents{&clock, &pump, &pollPriority};
     // The device's keeper hears of the time passing from this timer: it opens the device at its
     // first tick (the window is on the screen by then), opens a device again that went away or
     // was missing, and lets an idle one rest. The timer runs on the window's event loop, never
@@ -66,7 +63,7 @@ int main(int argc, char** argv) {
     const tambrix::RepeatingTimer deviceTick(std::chrono::milliseconds(250),
                                              [&sound] { sound->device.Tick(); });
 
-    tambrix::MainWindow window(seams, &sound->player);
+    tambrix::MainWindow window(timeAndEvents, &sound->player);
     // The user coming back wakes a resting device, so that its frame clock has learnt the stream
     // by the time a button is pressed.
     const tambrix::UserActivity userActivity([&sound] { sound->device.UserActive(); });
@@ -84,7 +81,7 @@ int main(int argc, char** argv) {
     window.Hide();
     sound->device.PlayOut();
     if (beatLog)
-        beatLog->OnPollStretch(wakeUps.Summary());
+        beatLog->OnPollStretch(pollPriority.StretchSummary());
     // A sound server that does not answer (stopped, hung) holds a device's close up for as long
     // as it does not: the close is left to itself then, and the program ends at once, with its
     // settings saved, freeing nothing that the close may still use.

@@ -1,5 +1,7 @@
-# What only Linux gives: the executable's path (/proc), the timers' slack, the scheduler's limits.
+# What only Linux gives: the executable's path (/proc), the timers' slack, the scheduler's intents.
 target_sources(${target} PRIVATE
   linux/ProgramDir.cpp
   linux/TimerSlack.cpp
-  priority/linux/LinuxSchedulerCalls.cpp)
+  priority/linux/LinuxSchedulerCalls.cpp priority/linux/LinuxSchedulerCalls.h
+  priority/linux/LinuxThreadScheduler.cpp priority/linux/LinuxThreadScheduler.h
+  priority/linux/ThreadPriority.cpp)

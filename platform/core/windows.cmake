@@ -5,6 +5,7 @@ target_sources(${target} PRIVATE
   windows/SharedLibrary.cpp
   windows/SteadyClock.cpp
   windows/WideText.cpp windows/WideText.h
-  priority/windows/WindowsSchedulerCalls.cpp)
+  priority/windows/ThreadPriority.cpp
+  priority/windows/WindowsThreadScheduler.cpp)
 # winmm: the timer interrupt's period where no high-resolution timer exists.
 target_link_libraries(${target} PRIVATE winmm)

@@ -13,7 +13,7 @@ WindowTest::WindowTest() {
 }
 
 void WindowTest::Create() {
-    form = std::make_unique<MainWindow>(Seams{&clock, &pump}, &sound, dir->Path());
+    form = std::make_unique<MainWindow>(TimeAndEvents{&clock, &pump}, &sound, dir->Path());
 }
 
 void WindowTest::Start() {

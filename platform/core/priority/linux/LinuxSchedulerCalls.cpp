@@ -1,4 +1,6 @@
-#include "platform/core/priority/SchedulerCalls.h"
+#include "platform/core/priority/linux/LinuxSchedulerCalls.h"
+
+#include "platform/core/priority/linux/LinuxThreadScheduler.h"
 
 #include <cerrno>
 #include <climits>
@@ -53,7 +55,7 @@ bool ReadAttributes(SchedulingAttributes& attributes) {
     return ::syscall(SYS_sched_getattr, 0, &attributes, sizeof attributes, 0) == 0;
 }
 
-class LinuxSchedulerCalls final : public SchedulerCalls {
+class KernelCalls final : public LinuxSchedulerCalls {
 public:
     ThreadPriority Current() override {
         // Asked of the kernel: glibc's pthread_getschedparam keeps what it read first, and
@@ -65,7 +67,7 @@ public:
         errno = 0;
         const int nice = ::getpriority(PRIO_PROCESS, ThreadId());
         const int value = errno == 0 ? nice : 0;
-        return {value < 0 ? ThreadPriority::Kind::RaisedNice : ThreadPriority::Kind::Normal, value};
+        return {value < 0 ? ThreadPriority::Kind::Raised : ThreadPriority::Kind::Normal, value};
     }
 
     std::optional<int> RealTimeLimit() override {
@@ -111,9 +113,14 @@ public:
 
 } // namespace
 
-SchedulerCalls& SystemScheduler() {
-    static LinuxSchedulerCalls calls;
+LinuxSchedulerCalls& KernelSchedulerCalls() {
+    static KernelCalls calls;
     return calls;
+}
+
+ThreadScheduler& SystemScheduler() {
+    static LinuxThreadScheduler scheduler(KernelSchedulerCalls());
+    return scheduler;
 }
 
 } // namespace tambrix

@@ -10,25 +10,22 @@ namespace tambrix {
 // How late this machine's sleeps end, learnt from the poll's own wake-ups, and the last stretch
 // that covers it. The poll sleeps until a stretch before its beat and then reads the counter: a
 // wake-up later than the stretch makes that beat late, and the lateness is kept. How late a sleep
-// ends depends on the machine: an idle processor in a deep sleep state wakes late by tenths of a
-// millisecond and now and then by one or two milliseconds; a busy one hardly at all; a system
-// timer of coarse resolution by a millisecond or two. The rare late wake-up is what matters: one
-// in a run already shifts every later beat. So the stretch covers the latest of the recent
-// wake-ups with a margin, never below a floor, and never above a ceiling that keeps a run's
+// ends depends on the machine (its idle states, its timer), and the rare late wake-up is what
+// matters: one in a run already shifts every later beat. So the stretch covers the latest of the
+// recent wake-ups with a margin, never below a floor, and never above a ceiling that keeps a run's
 // processor time within its budget: a share of the period, and an absolute bound. A machine that
 // woke late once keeps the longer stretch for as long as it remembers that wake-up.
 //
 // That holds where nothing can preempt the stretch: the poll at real time. Where it runs at the
-// thread's own priority, the machine's other threads preempt the stretch, and the more often the
-// longer it runs: beside a sound server, a 3 ms stretch came late four to five times as often as a
-// 1 ms one, and beside a build a 1 ms stretch on one beat in four, a 0.5 ms one on one in thirty.
-// A late wake-up costs fewer beats than that, so there the stretch stays at its floor.
+// thread's own priority, the machine's other threads preempt a longer stretch more often than a
+// late wake-up costs a beat, so there the stretch stays at its floor (docs/measurements.md, "The
+// last stretch at normal priority").
 class WakeUpLateness {
 public:
     static constexpr long double kFloorSeconds = 0.0005L;
     static constexpr long double kCeilingSeconds = 0.003L;
-    // Of the period: 3 ms at 120 per minute, 0.9 ms at 400, where a run's other work (mostly the
-    // audio callbacks) costs 1.2 to 1.4 % of a core and the run must stay within 2 %.
+    // Of the period (3 ms at 120 per minute, 0.9 ms at 400): what keeps a run's processor time
+    // within its budget beside its other work (docs/measurements.md).
     static constexpr long double kCeilingShare = 0.006L;
     // Added to the percentile: the lateness scatters beyond what a few hundred wake-ups show.
     static constexpr long double kMarginSeconds = 0.0001L;

@@ -7,7 +7,7 @@ std::string ThreadPriority::Describe() const {
     switch (kind) {
     case Kind::RealTime:
         return "real time " + std::to_string(value);
-    case Kind::RaisedNice:
+    case Kind::Raised:
         return "nice " + std::to_string(value) + slices;
     case Kind::Normal:
         break;

@@ -1,4 +1,4 @@
-#include "platform/core/WakeUpLateness.h"
+#include "platform/core/priority/WakeUpLateness.h"
 
 #include <algorithm>
 #include <charconv>

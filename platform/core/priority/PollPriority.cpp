@@ -1,0 +1,108 @@
+#include "platform/core/priority/PollPriority.h"
+
+#include <algorithm>
+
+namespace tambrix {
+
+namespace {
+
+// The share of the system's real-time budget that one stretch may use.
+constexpr int kBudgetShare = 10;
+
+long double Seconds(std::chrono::microseconds duration) {
+    return static_cast<long double>(duration.count()) / 1e6L;
+}
+
+} // namespace
+
+PollPriority::PollPriority(ThreadScheduler& scheduler)
+    : scheduler_(scheduler), forThePoll_(scheduler.Current()) {
+    allowed_ = scheduler_.Ask(PriorityIntent::TimeCriticalWithinBound);
+    if (allowed_) {
+        forThePoll_ = scheduler_.Current();
+        scheduler_.Ask(PriorityIntent::Normal);
+    } else {
+        forThePoll_.shortSlices = scheduler_.AskShortSlices();
+    }
+    wakeUps_ = WakeUpLateness(StretchPreemptible());
+}
+
+std::chrono::microseconds PollPriority::LongestStretch() {
+    const auto budget = scheduler_.RealTimeBudget();
+    return budget ? std::min(kLongestStretch, *budget / kBudgetShare) : kLongestStretch;
+}
+
+bool PollPriority::Raise(long double sleepSeconds, long double stretchSeconds) {
+    if (!allowed_ || raised_ || !(sleepSeconds >= Seconds(kShortestSleep)))
+        return false;
+    const long double bound = Seconds(LongestStretch());
+    if (!(stretchSeconds <= bound))
+        return false;
+    raised_ = scheduler_.Ask(PriorityIntent::TimeCriticalWithinBound);
+    bound_ = bound;
+    return raised_;
+}
+
+void PollPriority::Woke(long double sleptSeconds) {
+    if (raised_ && !(sleptSeconds >= Seconds(kShortestSleep) / 2))
+        Lower();
+}
+
+void PollPriority::StretchRunning(long double seconds) {
+    if (raised_ && !(seconds <= bound_))
+        Lower();
+}
+
+void PollPriority::Lower() {
+    if (!raised_)
+        return;
+    scheduler_.Ask(PriorityIntent::Normal);
+    raised_ = false;
+}
+
+PollCourse::PollCourse(PollPriority* priority, long double periodSeconds, std::int64_t frequency)
+    : priority_(priority), frequency_(frequency),
+      stretch_(priority != nullptr ? priority->StretchFor(periodSeconds)
+                                   : WakeUpLateness::kFloorSeconds) {}
+
+PollCourse::~PollCourse() {
+    if (raised_)
+        priority_->Lower();
+}
+
+long double PollCourse::Seconds(std::int64_t later, std::int64_t earlier) const {
+    // Counter readings wrap like the counter does.
+    const auto difference = static_cast<std::int64_t>(static_cast<std::uint64_t>(later) -
+                                                      static_cast<std::uint64_t>(earlier));
+    return static_cast<long double>(difference) / static_cast<long double>(frequency_);
+}
+
+void PollCourse::Sleeping(std::int64_t now, std::int64_t wake) {
+    const long double sleep = Seconds(wake, now);
+    raised_ = priority_ != nullptr && priority_->Raise(sleep, stretch_);
+    slept_ = sleep > 0.0L;
+    wake_ = wake;
+    sleptFrom_ = now;
+}
+
+void PollCourse::Reading(std::int64_t reading) {
+    if (!awake_) {
+        awake_ = true;
+        wokeAt_ = reading;
+        if (raised_)
+            priority_->Woke(Seconds(reading, sleptFrom_));
+        return;
+    }
+    if (raised_)
+        priority_->StretchRunning(Seconds(reading, wokeAt_));
+}
+
+void PollCourse::End() {
+    if (raised_)
+        priority_->Lower();
+    raised_ = false;
+    if (slept_ && priority_ != nullptr)
+        priority_->NoteWakeUp(Seconds(wokeAt_, wake_), stretch_);
+}
+
+} // namespace tambrix

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/core/priority/ThreadScheduler.h"
+#include "platform/core/priority/linux/LinuxSchedulerCalls.h"
+
+namespace tambrix {
+
+// The intents on Linux: time-critical is SCHED_FIFO at a priority of 10, or less where
+// RLIMIT_RTPRIO is lower (above every normal thread, below the system's own interrupt and
+// watchdog threads at 50 and up), whether held or within a bound; high is the nice level that
+// desktop sound servers give their own threads, -11, or the lowest that RLIMIT_NICE allows where
+// that is higher; normal is SCHED_OTHER at the thread's nice level.
+class LinuxThreadScheduler final : public ThreadScheduler {
+public:
+    explicit LinuxThreadScheduler(LinuxSchedulerCalls& calls) : calls_(calls) {}
+
+    ThreadPriority Current() override { return calls_.Current(); }
+    bool Ask(PriorityIntent intent) override;
+    std::optional<std::chrono::microseconds> RealTimeBudget() override {
+        return calls_.RealTimeBudget();
+    }
+    bool AskShortSlices() override { return calls_.SetShortSlices(); }
+
+private:
+    bool AskHigh();
+
+    LinuxSchedulerCalls& calls_;
+};
+
+} // namespace tambrix

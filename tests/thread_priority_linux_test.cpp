@@ -1,0 +1,139 @@
+// How Linux maps each intent onto its calls, through a fake of them: SCHED_FIFO within
+// RLIMIT_RTPRIO, the nice levels within RLIMIT_NICE, RLIMIT_RTTIME as the real-time budget; and
+// the kernel's own calls where the fake cannot tell.
+#include "platform/core/priority/PollPriority.h"
+#include "platform/core/priority/ThreadPriorities.h"
+#include "platform/core/priority/linux/LinuxThreadScheduler.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+
+namespace tambrix {
+namespace {
+
+using namespace std::chrono_literals;
+
+class FakeCalls final : public LinuxSchedulerCalls {
+public:
+    bool realTimeAllowed = true;
+    std::optional<int> realTimeLimit;
+    std::optional<std::chrono::microseconds> budget;
+    int lowestNice = 20;
+    bool niceWithPrivilege = false;
+    bool shortSlicesAvailable = true;
+    ThreadPriority current;
+
+    ThreadPriority Current() override { return current; }
+    std::optional<int> RealTimeLimit() override { return realTimeLimit; }
+    std::optional<std::chrono::microseconds> RealTimeBudget() override { return budget; }
+    int LowestNiceAllowed() override { return lowestNice; }
+    bool SetRealTime(int priority) override {
+        if (!realTimeAllowed)
+            return false;
+        current = {ThreadPriority::Kind::RealTime, priority};
+        return true;
+    }
+    bool SetNormal() override {
+        current = {nice_ < 0 ? ThreadPriority::Kind::Raised : ThreadPriority::Kind::Normal, nice_};
+        return true;
+    }
+    bool SetNice(int nice) override {
+        if (nice < lowestNice && !niceWithPrivilege)
+            return false;
+        nice_ = nice;
+        if (current.kind != ThreadPriority::Kind::RealTime)
+            SetNormal();
+        return true;
+    }
+    bool SetShortSlices() override {
+        return shortSlicesAvailable && current.kind != ThreadPriority::Kind::RealTime;
+    }
+
+private:
+    int nice_ = 0;
+};
+
+TEST(LinuxThreadPriority, DescribesEachKindInOneForm) {
+    EXPECT_EQ((ThreadPriority{ThreadPriority::Kind::RealTime, 10}.Describe()), "real time 10");
+    EXPECT_EQ((ThreadPriority{ThreadPriority::Kind::Raised, -11}.Describe()), "nice -11");
+    EXPECT_EQ((ThreadPriority{ThreadPriority::Kind::Normal, 0}.Describe()), "normal (nice 0)");
+    EXPECT_EQ((ThreadPriority{ThreadPriority::Kind::Normal, 0, true}.Describe()),
+              "normal (nice 0), short slices");
+}
+
+TEST(LinuxThreadPriority, TheAudioThreadTakesWhatTheLimitsAllow) {
+    const struct {
+        const char* name;
+        ThreadPriority before;
+        bool realTimeAllowed;
+        std::optional<int> realTimeLimit;
+        int lowestNice;
+        bool niceWithPrivilege;
+        std::string after;
+    } cases[] = {
+        {"granted by RealtimeKit",
+         {ThreadPriority::Kind::RealTime, 5},
+         true,
+         95,
+         20,
+         false,
+         "real time 5"},
+        {"unlimited (root)", {}, true, std::nullopt, 20, false, "real time 10"},
+        {"a high limit", {}, true, 95, 20, false, "real time 10"},
+        {"a low limit", {}, true, 3, 20, false, "real time 3"},
+        {"nice allowed", {}, false, 0, -20, false, "nice -11"},
+        {"a little nice allowed", {}, false, 0, -5, false, "nice -5"},
+        {"nothing allowed", {}, false, 0, 20, false, "normal (nice 0)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeCalls calls;
+        calls.current = c.before;
+        calls.realTimeAllowed = c.realTimeAllowed;
+        calls.realTimeLimit = c.realTimeLimit;
+        calls.lowestNice = c.lowestNice;
+        calls.niceWithPrivilege = c.niceWithPrivilege;
+        LinuxThreadScheduler scheduler(calls);
+        EXPECT_EQ(RaiseAudioThread(scheduler).Describe(), c.after);
+        EXPECT_EQ(calls.current.Describe(), c.after);
+    }
+}
+
+// The poll's real time within RLIMIT_RTPRIO, its bound within RLIMIT_RTTIME, short slices where
+// real time is refused; and back to the normal policy at the nice level the thread had.
+TEST(LinuxThreadPriority, ThePollsPriorityFollowsTheLimits) {
+    FakeCalls calls;
+    calls.realTimeLimit = 3;
+    calls.budget = 50ms;
+    LinuxThreadScheduler scheduler(calls);
+    PollPriority poll(scheduler);
+    EXPECT_EQ(poll.ForThePoll().Describe(), "real time 3");
+    EXPECT_EQ(poll.LongestStretch(), 5ms);
+    ASSERT_TRUE(poll.Raise(0.25L, 0.0005L));
+    EXPECT_EQ(calls.current.Describe(), "real time 3");
+    poll.Lower();
+    EXPECT_EQ(calls.current.Describe(), "normal (nice 0)");
+
+    FakeCalls refused;
+    refused.realTimeAllowed = false;
+    LinuxThreadScheduler refusing(refused);
+    EXPECT_EQ(PollPriority(refusing).ForThePoll().Describe(), "normal (nice 0), short slices");
+}
+
+// The kernel's calls: short slices keep the thread's nice level, whether or not the kernel has
+// them.
+TEST(LinuxThreadPriority, ShortSlicesKeepTheNiceLevel) {
+    std::thread([] {
+        LinuxSchedulerCalls& calls = KernelSchedulerCalls();
+        ASSERT_TRUE(calls.SetNice(5));
+        const ThreadPriority before = calls.Current();
+        const bool taken = SystemScheduler().AskShortSlices();
+        EXPECT_EQ(calls.Current(), before);
+        std::printf("(short slices %s here)\n", taken ? "taken" : "not taken");
+    }).join();
+}
+
+} // namespace
+} // namespace tambrix
