@@ -35,7 +35,8 @@ public:
     void SetFocus() { FocusControl(this); }
     // What a screen reader says the control is, and what more it says of it.
     void SetAccessibleName(const std::string& name) {
-        this->setAccessibleName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+        this->setAccessibleName(
+            QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     }
     void SetAccessibleDescription(const std::string& description) {
         this->setAccessibleDescription(

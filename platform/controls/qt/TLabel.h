@@ -4,8 +4,8 @@
 
 #include <QLabel>
 #include <QPointer>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace tambrix {
 
