@@ -1,5 +1,11 @@
-# The Windows build's one helper, run under Wine beside the program: what the program's windows
-# hold (places, states, texts), and a file's read-only attribute. Its arguments come as UTF-16.
+# The Windows build's helpers, run under Wine beside the program. This one: what the program's
+# windows hold (places, states, texts), and a file's read-only attribute. Its arguments come as
+# UTF-16.
 add_executable(harness_controls_report windows/controls_report.cpp)
 target_link_options(harness_controls_report PRIVATE -municode)
 target_link_libraries(harness_controls_report PRIVATE user32 tambrix_warnings)
+# What a screen reader is told of the program's window: each control's accessible role, name,
+# description and value, read from outside through the system's accessibility interface.
+add_executable(harness_accessible_report windows/accessible_report.cpp)
+target_link_options(harness_accessible_report PRIVATE -municode)
+target_link_libraries(harness_accessible_report PRIVATE oleacc ole32 oleaut32 uuid tambrix_warnings)

@@ -8,6 +8,7 @@
 #include "platform/controls/TButton.h"
 #include "platform/controls/TEdit.h"
 #include "platform/controls/TForm.h"
+#include "platform/controls/TLabel.h"
 #include "platform/controls/TListBox.h"
 #include "platform/controls/TUpDown.h"
 #include "platform/controls/UserActivity.h"
@@ -15,6 +16,8 @@
 #include "tests/support/ErrorBoxes.h"
 #include "tests/support/TempProgramDir.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QKeyEvent>
@@ -331,6 +334,45 @@ TEST_F(ControlsTest, MakingTheSpinnersWindowWritesItsPositionIntoTheField) {
 }
 
 // --- the button -----------------------------------------------------------------------------
+
+// --- what a screen reader is told -----------------------------------------------------------
+
+TEST_F(ControlsTest, AHeadingNamesItsControlsAndTheSpinnerIsASpinButton) {
+    auto* heading = new TLabel(form->Client(), "Tamb");
+    heading->Names(edit);
+    heading->Names(spinner);
+    list->SetAccessibleDescription("A program könyvárában található hangfájlok");
+    const auto name = [](QWidget* widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    };
+    EXPECT_EQ(name(edit), "Tamb");
+    EXPECT_EQ(name(spinner), "Tamb");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Description),
+              "A program könyvárában található hangfájlok");
+    // The link holds: a new caption renames both.
+    heading->SetCaption("Tempó");
+    EXPECT_EQ(name(edit), "Tempó");
+    EXPECT_EQ(name(spinner), "Tempó");
+
+    QAccessibleInterface* spin = QAccessible::queryAccessibleInterface(spinner);
+    EXPECT_EQ(spin->role(), QAccessible::SpinBox);
+    EXPECT_EQ(spin->childCount(), 0); // the arrows are its actions, with no names of their own
+    QAccessibleValueInterface* value = spin->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->minimumValue().toInt(), 20);
+    EXPECT_EQ(value->maximumValue().toInt(), 400);
+    EXPECT_EQ(value->minimumStepSize().toInt(), 10);
+    // The value is the number a step starts from: the field's, else the position.
+    edit->SetText("125");
+    EXPECT_EQ(value->currentValue().toLongLong(), 125);
+    edit->SetText("abc");
+    EXPECT_EQ(value->currentValue().toLongLong(), 20);
+    edit->SetText("90");
+    spin->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    EXPECT_EQ(edit->Text(), "100");
+    spin->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+    EXPECT_EQ(edit->Text(), "90");
+}
 
 TEST_F(ControlsTest, ClickRunsTheHandlerAtOnceAndItsErrorReachesTheCaller) {
     int runs = 0;

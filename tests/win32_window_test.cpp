@@ -9,6 +9,7 @@
 #include "platform/controls/WindowEventPump.h"
 #include "platform/controls/windows/Win32.h"
 #include "platform/core/Errors.h"
+#include "platform/core/windows/WideText.h"
 #include "tests/support/TempProgramDir.h"
 #include "tests/support/VirtualClock.h"
 #include "ui/MainWindow.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <oleacc.h>
 #include <string>
 #include <vector>
 
@@ -244,6 +246,64 @@ TEST_F(Win32WindowTest, TabVisitsTheTabStopsInOrderAndArrowsOnButtonsVisitEveryC
     KeyDown(VK_DOWN);
     EXPECT_EQ(Focused(), "soundList");
     EXPECT_TRUE(clicks.empty());
+}
+
+// What a screen reader gets for a control: the object the system hands out for its window.
+struct Accessible {
+    long role = 0;
+    std::string name, description, value;
+};
+
+Accessible AccessibleOf(const Control* control) {
+    IAccessible* object = nullptr;
+    EXPECT_EQ(AccessibleObjectFromWindow(control->Handle(), OBJID_CLIENT, __uuidof(IAccessible),
+                                         reinterpret_cast<void**>(&object)),
+              S_OK);
+    Accessible got;
+    if (!object)
+        return got;
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VARIANT role;
+    VariantInit(&role);
+    if (object->get_accRole(self, &role) == S_OK && role.vt == VT_I4)
+        got.role = role.lVal;
+    const auto text = [&](auto get, std::string& into) {
+        BSTR value = nullptr;
+        if ((object->*get)(self, &value) == S_OK && value) {
+            into = Utf8FromWide(std::wstring(value, SysStringLen(value)));
+            SysFreeString(value);
+        }
+    };
+    text(&IAccessible::get_accName, got.name);
+    text(&IAccessible::get_accDescription, got.description);
+    text(&IAccessible::get_accValue, got.value);
+    object->Release();
+    return got;
+}
+
+TEST_F(Win32WindowTest, ScreenReadersGetTheHeadingsNamesTheHintAndASpinButton) {
+    const Accessible list = AccessibleOf(form->soundList);
+    EXPECT_EQ(list.name, "Hangfájlok (*.wav)");
+    EXPECT_EQ(list.description, "A program könyvárában található hangfájlok");
+    EXPECT_EQ(AccessibleOf(form->soundNameField).name, "Kiválasztva");
+    EXPECT_EQ(AccessibleOf(form->tempoField).name, "Tamb");
+    const Accessible spinner = AccessibleOf(form->tempoSpinner);
+    EXPECT_EQ(spinner.role, ROLE_SYSTEM_SPINBUTTON);
+    EXPECT_EQ(spinner.name, "Tamb");
+    EXPECT_EQ(spinner.value, "90");
+    // The buttons and the readout keep the system's own names: their captions.
+    EXPECT_EQ(AccessibleOf(form->startButton).name, "Start");
+    form->readout->SetCaption("Tény: 90,0");
+    EXPECT_EQ(AccessibleOf(form->readout).name, "Tény: 90,0");
+    // The value and a heading's new caption are read anew at each question.
+    form->tempoSpinner->Step(+1);
+    EXPECT_EQ(AccessibleOf(form->tempoSpinner).value, "100");
+    form->tempoHeading->SetCaption("Tempó");
+    EXPECT_EQ(AccessibleOf(form->tempoField).name, "Tempó");
+    EXPECT_EQ(AccessibleOf(form->tempoSpinner).name, "Tempó");
 }
 
 TEST_F(Win32WindowTest, AcceleratorsEnterAndEscapeClickAsTheLayoutSays) {

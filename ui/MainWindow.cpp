@@ -91,6 +91,13 @@ void MainWindow::CreateControls() {
     stopButton->SetBounds(320, 152, 92, 28);
     exitButton->SetBounds(320, 192, 92, 28);
 
+    // What a screen reader says of the controls, from their headings and the list's hint.
+    soundListHeading->Names(soundList);
+    soundList->SetAccessibleDescription(listHint);
+    soundNameHeading->Names(soundNameField);
+    tempoHeading->Names(tempoField);
+    tempoHeading->Names(tempoSpinner);
+
     SetTabOrder({startButton, stopButton, exitButton, soundList, soundNameField, testButton,
                  tempoField, tempoSpinner});
     SetActiveControl(testButton);

@@ -12,6 +12,14 @@ void BuddySpinner::SetPosition(int position) {
     WritePosition();
 }
 
+long long BuddySpinner::ShownValue() const {
+    if (buddy_) {
+        if (const std::optional<long long> shown = SpinnerSteps::NumberIn(buddy_->Text()))
+            return *shown;
+    }
+    return steps_.Position();
+}
+
 void BuddySpinner::Step(int direction) {
     std::optional<std::string> fieldText;
     if (buddy_)

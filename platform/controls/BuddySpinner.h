@@ -19,6 +19,9 @@ public:
     void SetRange(int min, int max) { steps_.SetRange(min, max); }
     void SetIncrement(int increment) { steps_.SetIncrement(increment); }
     void SetPosition(int position);
+    // The value a screen reader reads: the number the field shows when it holds one, else the
+    // position (where a step would start from).
+    long long ShownValue() const;
 
     // One step up (+1) or down (-1). Exceptions of the field's change handler reach the caller.
     void Step(int direction);

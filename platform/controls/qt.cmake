@@ -10,6 +10,7 @@ target_sources(${target} PRIVATE
   qt/RepeatingTimer.cpp
   qt/SaveOnDisplayLoss.cpp
   qt/SessionEndRequest.cpp
+  qt/SpinnerAccessible.cpp qt/SpinnerAccessible.h
   qt/TButton.cpp qt/TButton.h
   qt/TEdit.cpp qt/TEdit.h
   qt/TForm.cpp qt/TForm.h

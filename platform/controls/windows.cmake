@@ -3,6 +3,7 @@
 # layout's flat metrics, and the system scales the window as a whole on a display that is not at
 # 96 pixels per inch).
 target_sources(${target} PRIVATE
+  windows/AccessibleObject.cpp windows/AccessibleObject.h
   windows/Application.cpp
   windows/ApplicationInstance.cpp
   windows/Control.cpp windows/Control.h
@@ -22,5 +23,5 @@ target_sources(${target} PRIVATE
   windows/UserActivity.cpp
   windows/Win32.h
   windows/WindowEventPump.cpp)
-target_link_libraries(${target} PRIVATE user32 gdi32 comctl32)
+target_link_libraries(${target} PRIVATE user32 gdi32 comctl32 oleacc ole32 oleaut32 uuid)
 target_compile_definitions(${target} PUBLIC TAMBRIX_WINDOW_LIBRARY=windows)

@@ -33,6 +33,15 @@ public:
         this->setObjectName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     }
     void SetFocus() { FocusControl(this); }
+    // What a screen reader says the control is, and what more it says of it.
+    void SetAccessibleName(const std::string& name) {
+        this->setAccessibleName(
+            QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    }
+    void SetAccessibleDescription(const std::string& description) {
+        this->setAccessibleDescription(
+            QString::fromUtf8(description.data(), static_cast<qsizetype>(description.size())));
+    }
 };
 
 } // namespace tambrix

@@ -28,6 +28,15 @@ void TLabel::SetCaption(const std::string& caption) {
     caption_ = caption;
     setText(ToQString(caption));
     AutoSize();
+    for (const QPointer<QWidget>& control : named_) {
+        if (control)
+            control->setAccessibleName(text());
+    }
+}
+
+void TLabel::Names(QWidget* control) {
+    named_.emplace_back(control);
+    control->setAccessibleName(text());
 }
 
 void TLabel::SetBounds(int left, int top, int width, int height) {

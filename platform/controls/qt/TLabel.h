@@ -3,7 +3,9 @@
 #include "platform/controls/qt/Control.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <string>
+#include <vector>
 
 namespace tambrix {
 
@@ -16,6 +18,10 @@ public:
 
     std::string Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
+
+    // The label names `control` for a screen reader: its accessible name is the caption, now and
+    // after every change of it.
+    void Names(QWidget* control);
 
     void SetBounds(int left, int top, int width, int height);
     // A label never takes the focus.
@@ -30,6 +36,7 @@ private:
     void AutoSize();
 
     std::string caption_;
+    std::vector<QPointer<QWidget>> named_;
     int layoutHeight_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/controls/qt/TUpDown.h"
 
 #include "platform/controls/Application.h"
+#include "platform/controls/qt/SpinnerAccessible.h"
 #include "platform/controls/qt/TEdit.h"
 
 #include <QKeyEvent>
@@ -10,6 +11,7 @@ namespace tambrix {
 
 TUpDown::TUpDown(QWidget* parent)
     : QtControl(parent), up_(new QToolButton(this)), down_(new QToolButton(this)) {
+    InstallSpinnerAccessible();
     setFocusPolicy(Qt::NoFocus);
     for (QToolButton* arrow : {up_, down_}) {
         arrow->setFocusPolicy(Qt::NoFocus);

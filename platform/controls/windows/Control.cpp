@@ -1,5 +1,6 @@
 #include "platform/controls/windows/Control.h"
 
+#include "platform/controls/windows/AccessibleObject.h"
 #include "platform/controls/windows/TForm.h"
 #include "platform/controls/windows/Win32.h"
 #include "platform/core/Errors.h"
@@ -173,7 +174,12 @@ std::intptr_t Control::Subclass(NativeWindow window, unsigned message, std::uint
         RemovePropW(window, kControlProperty);
         return DefSubclassProc(window, message, wParam, lParam);
     }
-    return reinterpret_cast<Control*>(self)->WindowProc(message, wParam, lParam);
+    auto* control = reinterpret_cast<Control*>(self);
+    // Asked before the control's own procedure, so that every kind of control answers alike.
+    std::intptr_t answer = 0;
+    if (message == WM_GETOBJECT && AnswerAccessibleObject(*control, wParam, lParam, answer))
+        return answer;
+    return control->WindowProc(message, wParam, lParam);
 }
 
 ControlParent::ControlParent(TForm& form) : form_(form) {

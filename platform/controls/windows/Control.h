@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,17 @@ public:
     void SetName(const std::string& name);
     const std::string& Name() const { return name_; }
 
+    // What a screen reader says the control is, and what more it says of it; empty: what the
+    // system's own object for the window says (see AccessibleObject.h).
+    void SetAccessibleName(const std::string& name) { accessibleName_ = name; }
+    void SetAccessibleDescription(const std::string& text) { accessibleDescription_ = text; }
+    const std::string& AccessibleName() const { return accessibleName_; }
+    const std::string& AccessibleDescription() const { return accessibleDescription_; }
+    // The accessible role (ROLE_SYSTEM_*) and value of a control that tells its own; 0 and none:
+    // the system's.
+    virtual long AccessibleRole() const { return 0; }
+    virtual std::optional<std::string> AccessibleValue() const { return std::nullopt; }
+
     // Moves the keyboard focus here; throws EInvalidOperation ("Cannot focus a disabled or
     // invisible window") while the window is not visible or the control cannot take the focus.
     void SetFocus();
@@ -92,6 +104,8 @@ private:
     ControlParent* parent_;
     NativeWindow handle_ = nullptr;
     std::string name_;
+    std::string accessibleName_;
+    std::string accessibleDescription_;
     int fontHeight_ = 0;
     bool tabStop_ = true;
 };

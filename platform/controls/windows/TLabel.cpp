@@ -19,6 +19,13 @@ void TLabel::SetCaption(const std::string& caption) {
     caption_ = caption;
     SetWindowTextW(Handle(), WideFromUtf8(caption).c_str());
     AutoSize();
+    for (Control* control : named_)
+        control->SetAccessibleName(caption_);
+}
+
+void TLabel::Names(Control* control) {
+    named_.push_back(control);
+    control->SetAccessibleName(caption_);
 }
 
 void TLabel::SetBounds(int left, int top, int width, int height) {

@@ -3,6 +3,7 @@
 #include "platform/controls/windows/Control.h"
 
 #include <string>
+#include <vector>
 
 namespace tambrix {
 
@@ -13,6 +14,11 @@ public:
 
     std::string Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
+
+    // The label names `control` for a screen reader: its accessible name is the caption, now and
+    // after every change of it. Both are controls of the same window, which destroys them
+    // together.
+    void Names(Control* control);
 
     void SetBounds(int left, int top, int width, int height);
 
@@ -29,6 +35,7 @@ private:
     void AutoSize();
 
     std::string caption_;
+    std::vector<Control*> named_;
     int layoutHeight_ = 0;
 };
 

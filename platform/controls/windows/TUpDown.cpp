@@ -4,6 +4,9 @@
 #include "platform/controls/windows/TEdit.h"
 #include "platform/controls/windows/Win32.h"
 
+#include <oleacc.h>
+#include <string>
+
 namespace tambrix {
 
 // The native control keeps no buddy and writes no text (no UDS_SETBUDDYINT, no UDS_ALIGN*): it
@@ -30,6 +33,14 @@ void TUpDown::SetIncrement(int increment) {
     // One entry: the step never grows with the time that an arrow is held.
     UDACCEL acceleration{0, static_cast<UINT>(increment)};
     SendMessageW(Handle(), UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&acceleration));
+}
+
+long TUpDown::AccessibleRole() const {
+    return ROLE_SYSTEM_SPINBUTTON;
+}
+
+std::optional<std::string> TUpDown::AccessibleValue() const {
+    return std::to_string(ShownValue());
 }
 
 bool TUpDown::KeyDown(unsigned key, bool shift, bool control, bool alt) {

@@ -18,6 +18,11 @@ public:
     // Also gives the native control one acceleration entry: its arrows never speed up.
     void SetIncrement(int increment);
 
+    // A spin button for a screen reader, whose value is the number a step starts from (the
+    // system's own object of an up-down control is one only on some systems).
+    long AccessibleRole() const override;
+    std::optional<std::string> AccessibleValue() const override;
+
     bool KeyDown(unsigned key, bool shift, bool control, bool alt) override;
     std::intptr_t Notify(const void* header) override;
 };
