@@ -16,6 +16,9 @@ set -uo pipefail
 source "$(dirname "$0")/../../../harness/harness.sh"
 
 begin_e2e "$1" msiinfo cmp
+for made in "$2" "$3"; do
+    [ -f "$made" ] || fail "no installer at $made (the build makes it with wixl, which scripts/windows.sh installs)"
+done
 msi=$(realpath "$2")
 older_msi=$(realpath "$3")
 shipped=$(realpath "$4")
