@@ -15,3 +15,7 @@ install_packages() {
     $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
   fi
 }
+
+# What the Windows installer's build needs beside the cross tools of scripts/windows-sdl2.sh: wixl
+# makes Tambrix.msi, msitools' msibuild marks its code page and msiinfo reads it.
+msi_packages=(wixl msitools)

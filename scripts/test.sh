@@ -20,8 +20,11 @@ ctest --preset tsan
 # that need no window run as .exe files under Wine, in a Wine prefix of the build's own
 # (build-windows/wineprefix, made on the first run). The window's test on the Win32 controls needs
 # a display: a virtual one when there is none. The run's Wine session ends with it; should the
-# script stop before, the trap ends it.
+# script stop before, the trap ends it. The build makes the installer too (wixl, msitools), which an
+# end-to-end test installs, upgrades and removes under Wine.
 bash scripts/windows-sdl2.sh
+. scripts/apt-packages.sh
+install_packages "${msi_packages[@]}"
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 trap 'WINEPREFIX="$PWD/build-windows/wineprefix" wineserver -k 2>/dev/null || true' EXIT
