@@ -94,9 +94,10 @@ install_program() {
   # A file is replaced, never written over, so that a program still running from it goes on.
   cp -R --preserve=mode,timestamps --remove-destination "$staged/." "$data_home/"
   # Files of the earlier install that this one no longer has.
+  local -A installs=()
+  for entry in "${files[@]}"; do installs["$entry"]=1; done
   for entry in "${previous[@]}"; do
-    [[ "$entry" != */ ]] || continue
-    printf '%s\n' "${files[@]}" | grep -qxF -- "$entry" || rm -f -- "$data_home/$entry"
+    [[ "$entry" == */ || -n "${installs["$entry"]:-}" ]] || rm -f -- "$data_home/$entry"
   done
   printf '%s\n' "${files[@]}" "${made[@]}" | sort -u >"$manifest"
   renew_indexes

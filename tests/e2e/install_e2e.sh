@@ -138,8 +138,9 @@ case_reinstall_and_uninstall() {
     left="$(files_under "$data")"
     [ "$left" = $'tambrix\ntambrix/Hangok\ntambrix/Hangok/Sajat.wav\ntambrix/Wav.dat' ] ||
         fail "the uninstall left:"$'\n'"$left"
-    grep -q "Hangok/Sajat.wav" "$work/install.log" && grep -q "Wav.dat" "$work/install.log" ||
+    if ! grep -q "Hangok/Sajat.wav" "$work/install.log" || ! grep -q "Wav.dat" "$work/install.log"; then
         fail "the uninstall did not say which files it kept"
+    fi
     expect_file "Sajat.wav\r\n120\r\n"
     echo "ok [$case_name]: the uninstall left only the user's Wav.dat and sound, and said so"
 }
