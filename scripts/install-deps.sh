@@ -12,6 +12,7 @@ packages=(
   libsdl2-dev libfontconfig-dev
   libgtest-dev libgmock-dev googletest
   xvfb xauth xdotool x11-utils imagemagick
+  desktop-file-utils appstream
   pulseaudio pulseaudio-utils
   fonts-freefont-ttf fonts-liberation
   dbus at-spi2-core python3-pyatspi

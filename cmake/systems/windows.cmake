@@ -2,6 +2,8 @@
 # Fontconfig. GoogleTest is built from its sources with the same compiler, as a library built for
 # Linux cannot be linked into a Windows program.
 set(TAMBRIX_PLATFORM_FOLDERS windows)
+# The install prefix is the program folder itself.
+set(TAMBRIX_PROGRAM_FOLDER .)
 
 set(TAMBRIX_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources")
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
