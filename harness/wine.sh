@@ -191,7 +191,7 @@ set_display_dpi() {
     if [ -z "$wine_dpi_before" ]; then
         local shown # reg prints a dword in hexadecimal, 0x60
         shown=$(as_user wine reg query "$wine_dpi_key" /v LogPixels 2>/dev/null | tr -d '\r' |
-            awk '$1 == "LogPixels" { print $3 }')
+            awk '$1 == "LogPixels" { print $3 }' || true)
         wine_dpi_before=none
         [ -z "$shown" ] || wine_dpi_before=$((shown))
     fi
