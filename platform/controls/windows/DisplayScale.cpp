@@ -12,6 +12,10 @@ int LayoutPixels(int devicePixels, int dpi) {
     return MulDiv(devicePixels, kLayoutDpi, dpi);
 }
 
+int RescaledPixels(int devicePixels, int fromDpi, int toDpi) {
+    return MulDiv(devicePixels, toDpi, fromDpi);
+}
+
 int WindowDpi(NativeWindow window) {
     // GetDpiForWindow exists from Windows 10 (1607) on; it is looked up so that the program
     // still starts on older systems.

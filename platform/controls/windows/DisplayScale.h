@@ -13,6 +13,8 @@ constexpr int kLayoutDpi = 96;
 int DevicePixels(int layoutPixels, int dpi);
 // The layout length that a device length at `dpi` shows.
 int LayoutPixels(int devicePixels, int dpi);
+// A device length at `fromDpi` as the same length at `toDpi`.
+int RescaledPixels(int devicePixels, int fromDpi, int toDpi);
 
 // The DPI that `window` is shown at: the window's own where the system tells it, else the
 // system's (a system-aware program's single scale).

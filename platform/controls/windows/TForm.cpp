@@ -367,8 +367,8 @@ void TForm::Activated(bool active) {
 void TForm::DpiChanged(int dpi, int left, int top, int width, int height) {
     if (dpi <= 0)
         return;
-    scrollX_ = MulDiv(scrollX_, dpi, dpi_);
-    scrollY_ = MulDiv(scrollY_, dpi, dpi_);
+    scrollX_ = RescaledPixels(scrollX_, dpi_, dpi);
+    scrollY_ = RescaledPixels(scrollY_, dpi_, dpi);
     dpi_ = dpi;
     SendMessageW(handle_, WM_SETFONT,
                  reinterpret_cast<WPARAM>(ControlFont(DevicePixels(FontHeight(), dpi_))), FALSE);
