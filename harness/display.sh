@@ -3,8 +3,11 @@
 #                      no virtual display can be started
 #   start_xvfb_or_skip the same for a test: without a display the script ends as skipped (77)
 #   stop_xvfb          ends it
+# The screen is 1024 x 768, or xvfb_screen (WxH) when a script sets it: a display at 200 % has
+# twice the pixels each way.
 
 xvfb_pid=""
+xvfb_screen=${xvfb_screen:-1024x768}
 
 start_xvfb() {
     if ! command -v Xvfb >/dev/null 2>&1; then
@@ -15,7 +18,7 @@ start_xvfb() {
     # starting displays at the same moment cannot end up on one display.
     local number_file
     number_file="$(mktemp)"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${xvfb_screen}x24" -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
     xvfb_pid=$!
     if wait_until 10 display_number_written "$number_file"; then
         export DISPLAY=":$(tr -dc '0-9' <"$number_file")"

@@ -3,7 +3,7 @@
 # UTF-16.
 add_executable(harness_controls_report windows/controls_report.cpp)
 target_link_options(harness_controls_report PRIVATE -municode)
-target_link_libraries(harness_controls_report PRIVATE user32 tambrix_warnings)
+target_link_libraries(harness_controls_report PRIVATE user32 gdi32 tambrix_warnings)
 # What a screen reader is told of the program's window: each control's accessible role, name,
 # description and value, read from outside through the system's accessibility interface.
 add_executable(harness_accessible_report windows/accessible_report.cpp)

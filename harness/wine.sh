@@ -25,6 +25,11 @@
 #   program_pids           the processes that do the program's work, comma-separated: the program,
 #                          and under Wine the prefix's wineserver, which carries its messages and
 #                          waits
+#   set_display_dpi N      the display's scale for the programs started after it: the prefix's
+#                          LogPixels (96 is 100 %, 144 is 150 %); the value it had before the
+#                          first call is noted for restore_display_dpi
+#   restore_display_dpi    puts the noted LogPixels back (or removes it, when there was none); a
+#                          script that sets the scale names it as its extra_cleanup
 #   platform_desc          "Wine <version>" or "Linux", for what the benchmarks print
 #   stop_wine              ends the prefix's wineserver and every program in it (on exit)
 #
@@ -175,4 +180,31 @@ stop_wine() {
     WINEPREFIX="$prefix" as_user wineserver -k 2>/dev/null || true
     # The server takes a moment to go once its programs have ended.
     wait_until 10 wine_server_gone || echo "note: Wine's server for $prefix did not end" >&2
+}
+
+# The display's scale of a Wine prefix: user32 reads it as each program starts.
+readonly wine_dpi_key='HKEY_CURRENT_USER\Control Panel\Desktop'
+wine_dpi_before=""
+
+set_display_dpi() {
+    wine_prefix_ready
+    if [ -z "$wine_dpi_before" ]; then
+        local shown # reg prints a dword in hexadecimal, 0x60
+        shown=$(as_user wine reg query "$wine_dpi_key" /v LogPixels 2>/dev/null | tr -d '\r' |
+            awk '$1 == "LogPixels" { print $3 }' || true)
+        wine_dpi_before=none
+        [ -z "$shown" ] || wine_dpi_before=$((shown))
+    fi
+    as_user wine reg add "$wine_dpi_key" /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 ||
+        fail "the prefix's LogPixels could not be set to $1"
+}
+
+restore_display_dpi() {
+    [ -n "$wine_dpi_before" ] || return 0
+    if [ "$wine_dpi_before" = none ]; then
+        as_user wine reg delete "$wine_dpi_key" /v LogPixels /f >/dev/null 2>&1 || true
+    else
+        as_user wine reg add "$wine_dpi_key" /v LogPixels /t REG_DWORD /d "$wine_dpi_before" /f >/dev/null 2>&1 || true
+    fi
+    wine_dpi_before=""
 }

@@ -14,6 +14,7 @@
 #include "tests/support/VirtualClock.h"
 #include "ui/MainWindow.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -401,6 +402,92 @@ TEST_F(Win32WindowTest, RegionalSettingsChangesReachTheWindowAndASmallWindowScro
     EXPECT_EQ(form->exitButton->Top(), 192);
     form->SetBounds(193, 110, 444, 278);
     EXPECT_EQ(bars(), 0);
+}
+
+// A move to a display of another scale, as the system reports it (WM_DPICHANGED): every control
+// at its scaled place in its scaled font, every text inside its control's frame in that font, the
+// window in the system's rectangle with no scroll bars, the layout's own coordinates unchanged;
+// back at 96 DPI the layout is the one at 96 to the pixel.
+TEST_F(Win32WindowTest, AMoveToAnotherScaleLaysTheWindowOutAgain) {
+    const auto scaled = [](int length, int dpi) { return MulDiv(length, dpi, 96); };
+    struct Place {
+        Control* control;
+        int left, top, width, height, font;
+    };
+    const Place places[] = {
+        {form->soundList, 24, 40, 121, 185, 13},   {form->soundNameField, 168, 40, 129, 28, 16},
+        {form->testButton, 320, 40, 92, 28, 13},   {form->tempoField, 168, 108, 49, 32, 19},
+        {form->tempoSpinner, 217, 108, 24, 32, 0}, {form->startButton, 320, 112, 92, 28, 13},
+        {form->stopButton, 320, 152, 92, 28, 13},  {form->exitButton, 320, 192, 92, 28, 13},
+    };
+    TLabel* const labels[] = {form->soundListHeading, form->soundNameHeading, form->tempoHeading};
+    const auto fontOf = [](Control* control) {
+        return reinterpret_cast<HFONT>(SendMessageW(control->Handle(), WM_GETFONT, 0, 0));
+    };
+    const auto characterHeight = [&](Control* control) {
+        LOGFONTW font{};
+        GetObjectW(fontOf(control), sizeof font, &font);
+        return -font.lfHeight;
+    };
+    // The text as the control draws it, measured in the control's own font.
+    const auto textExtent = [&](Control* control) {
+        wchar_t text[64] = {};
+        GetWindowTextW(control->Handle(), text, 64);
+        std::wstring shown(text);
+        if (dynamic_cast<TButton*>(control))
+            shown.erase(shown.find(L'&'), 1);
+        HDC dc = GetDC(control->Handle());
+        const HGDIOBJ previous = SelectObject(dc, fontOf(control));
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &extent);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, previous);
+        ReleaseDC(control->Handle(), dc);
+        return SIZE{extent.cx, metrics.tmHeight};
+    };
+    for (const int dpi : {120, 144, 192, 96}) {
+        SCOPED_TRACE(dpi);
+        RECT suggested{100, 50, 100 + scaled(444, dpi), 50 + scaled(278, dpi)};
+        SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        EXPECT_EQ(form->Dpi(), dpi);
+        RECT frame{};
+        GetWindowRect(form->Handle(), &frame);
+        EXPECT_EQ(frame.left, suggested.left);
+        EXPECT_EQ(frame.top, suggested.top);
+        EXPECT_EQ(frame.right, suggested.right);
+        EXPECT_EQ(frame.bottom, suggested.bottom);
+        EXPECT_EQ(GetWindowLongW(form->Handle(), GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), 0);
+        for (const Place& place : places) {
+            SCOPED_TRACE(place.control->Name());
+            const Control::Bounds bounds = place.control->DeviceBounds();
+            EXPECT_EQ(bounds.left, scaled(place.left, dpi));
+            EXPECT_EQ(bounds.top, scaled(place.top, dpi));
+            EXPECT_EQ(bounds.width, scaled(place.width, dpi));
+            EXPECT_EQ(bounds.height, scaled(place.height, dpi));
+            EXPECT_EQ(place.control->Left(), place.left);
+            EXPECT_EQ(place.control->Width(), place.width);
+            if (place.font == 0 || dynamic_cast<TListBox*>(place.control))
+                continue;
+            EXPECT_EQ(characterHeight(place.control), scaled(place.font, dpi));
+            // Inside the frame: the field's sunken edge, the button's raised one.
+            const SIZE text = textExtent(place.control);
+            EXPECT_LE(text.cx, bounds.width - 2 * scaled(3, dpi));
+            EXPECT_LE(text.cy, bounds.height - 2 * scaled(3, dpi));
+        }
+        EXPECT_EQ(characterHeight(form->soundList), scaled(13, dpi));
+        for (TLabel* label : labels) {
+            SCOPED_TRACE(label->Name());
+            const TLabel::Size text = label->TextSize(label->Caption());
+            const Control::Bounds bounds = label->DeviceBounds();
+            EXPECT_EQ(characterHeight(label), scaled(13, dpi));
+            EXPECT_EQ(bounds.width, text.width);
+            EXPECT_EQ(bounds.height, std::max(text.height, scaled(16, dpi)));
+        }
+    }
+    EXPECT_EQ(form->OuterWidth(), 444);
+    EXPECT_EQ(form->OuterHeight(), 278);
 }
 
 TEST(Win32Focus, MovingTheFocusBeforeTheWindowIsShownFails) {

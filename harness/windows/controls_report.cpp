@@ -1,10 +1,15 @@
 // What a Windows program's window holds, read from outside as a test needs it: the main window's
 // frame and client area, each child control's class, place (client coordinates), state and text,
 // the list's entries, and the program's other top-level windows (its message boxes) with their
-// texts. Also sets or clears a file's read-only attribute, as Explorer's property sheet does.
+// texts. Also sets or clears a file's read-only attribute, as Explorer's property sheet does;
+// measures a text in the controls' face at a character height, as a control in that font shows it
+// (another program's font handle means nothing here, so the font is made again from its height);
+// and reads the display-scale settings that a program's manifest gives the system.
 //
 //   harness_controls_report.exe window <title prefix>
 //   harness_controls_report.exe read-only <file> on|off
+//   harness_controls_report.exe extent <character height> <text> [<height> <text>...]
+//   harness_controls_report.exe awareness <program.exe>
 //
 // Output, one item a line, texts in UTF-8 with line breaks written as \n:
 //   window <left> <top> <width> <height>       the outer frame, screen coordinates
@@ -13,7 +18,11 @@
 //   item <index> <selected 0|1> <text>          each entry of a list box, after its control line
 //   box <title>                                 another visible top-level window of the program
 //   boxtext <text>                              a text shown in that window
-// Exit code 1 when no visible window's title starts with the prefix, 2 on a usage error.
+//   extent <width> <line height>                for each text, its extent (GetTextExtentPoint32,
+//                                               "&" as given) and the font's line height
+//   dpiAware <value>, dpiAwareness <value>      the manifest's settings, each when it has one
+// Exit code 1 when no visible window's title starts with the prefix (or the program has no
+// manifest), 2 on a usage error.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -158,6 +167,46 @@ int SetReadOnly(const std::wstring& name, bool on) {
     return SetFileAttributesW(name.c_str(), wanted) ? 0 : 1;
 }
 
+// The face and the settings of the program's controls (platform/controls/windows/Control.cpp).
+void Extent(HDC dc, int characterHeight, const std::wstring& text) {
+    HFONT font = CreateFontW(-characterHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+    const HGDIOBJ previous = SelectObject(dc, font);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &extent);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, previous);
+    DeleteObject(font);
+    std::printf("extent %ld %ld\n", extent.cx, metrics.tmHeight);
+}
+
+// The manifest as the system reads it when the program starts: resource 1 of type RT_MANIFEST.
+int Awareness(const std::wstring& program) {
+    ACTCTXW request{};
+    request.cbSize = sizeof request;
+    request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    request.lpSource = program.c_str();
+    request.lpResourceName = MAKEINTRESOURCEW(1);
+    HANDLE context = CreateActCtxW(&request);
+    if (context == INVALID_HANDLE_VALUE)
+        return 1;
+    const struct {
+        const wchar_t* space;
+        const wchar_t* name;
+    } settings[] = {{L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"},
+                    {L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"}};
+    for (const auto& setting : settings) {
+        wchar_t value[256] = {};
+        SIZE_T written = 0;
+        if (QueryActCtxSettingsW(0, context, setting.space, setting.name, value, 256, &written))
+            std::printf("%s %s\n", Utf8(setting.name).c_str(), Utf8(value).c_str());
+    }
+    ReleaseActCtx(context);
+    return 0;
+}
+
 } // namespace
 
 // The arguments come as UTF-16, so a title or a path outside the system's code page arrives whole.
@@ -167,7 +216,19 @@ int wmain(int argc, wchar_t** argv) {
         return ReportWindow(argv[2]);
     if (command == L"read-only" && argc == 4)
         return SetReadOnly(argv[2], std::wstring(argv[3]) == L"on");
-    std::fprintf(stderr, "usage: harness_controls_report.exe window <title prefix>\n"
-                         "       harness_controls_report.exe read-only <file> on|off\n");
+    if (command == L"extent" && argc >= 4 && argc % 2 == 0) {
+        HDC dc = GetDC(nullptr);
+        for (int i = 2; i < argc; i += 2)
+            Extent(dc, _wtoi(argv[i]), argv[i + 1]);
+        ReleaseDC(nullptr, dc);
+        return 0;
+    }
+    if (command == L"awareness" && argc == 3)
+        return Awareness(argv[2]);
+    std::fprintf(stderr,
+                 "usage: harness_controls_report.exe window <title prefix>\n"
+                 "       harness_controls_report.exe read-only <file> on|off\n"
+                 "       harness_controls_report.exe extent <height> <text> [<height> <text>...]\n"
+                 "       harness_controls_report.exe awareness <program.exe>\n");
     return 2;
 }

@@ -1,12 +1,13 @@
 # USER32 and COMCTL32 (Windows): the native controls themselves, in their classic look (the
-# executable carries no manifest for the common controls' visual styles, so the controls keep the
-# layout's flat metrics, and the system scales the window as a whole on a display that is not at
-# 96 pixels per inch).
+# executable's manifest asks for no common controls' visual styles, so the controls keep the
+# layout's flat metrics); on a display that is not at 96 pixels per inch the window lays itself
+# out at its DPI (windows/DisplayScale.h).
 target_sources(${target} PRIVATE
   windows/AccessibleObject.cpp windows/AccessibleObject.h
   windows/Application.cpp
   windows/ApplicationInstance.cpp
   windows/Control.cpp windows/Control.h
+  windows/DisplayScale.cpp windows/DisplayScale.h
   windows/FontWarmUp.cpp
   windows/Locale.cpp
   windows/MessageLoop.cpp windows/MessageLoop.h

@@ -1,6 +1,7 @@
 #include "platform/controls/windows/Control.h"
 
 #include "platform/controls/windows/AccessibleObject.h"
+#include "platform/controls/windows/DisplayScale.h"
 #include "platform/controls/windows/TForm.h"
 #include "platform/controls/windows/Win32.h"
 #include "platform/core/Errors.h"
@@ -78,39 +79,52 @@ TForm& Control::Form() const {
 }
 
 void Control::SetBounds(int left, int top, int width, int height) {
-    MoveWindow(handle_, left, top, width, height, TRUE);
+    layoutBounds_ = {left, top, width, height};
+    Place();
 }
 
-namespace {
+void Control::Place() {
+    const int dpi = Form().Dpi();
+    MoveWindow(handle_, DevicePixels(layoutBounds_.left, dpi), DevicePixels(layoutBounds_.top, dpi),
+               DevicePixels(layoutBounds_.width, dpi), DevicePixels(layoutBounds_.height, dpi),
+               TRUE);
+}
 
-RECT BoundsInParent(HWND window) {
+Control::Bounds Control::DeviceBounds() const {
     RECT bounds{};
-    GetWindowRect(window, &bounds);
-    MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&bounds), 2);
-    return bounds;
+    GetWindowRect(handle_, &bounds);
+    MapWindowPoints(HWND_DESKTOP, GetParent(handle_), reinterpret_cast<POINT*>(&bounds), 2);
+    return {bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top};
 }
-
-} // namespace
 
 int Control::Left() const {
-    return BoundsInParent(handle_).left;
+    return LayoutPixels(DeviceBounds().left, Form().Dpi());
 }
 int Control::Top() const {
-    return BoundsInParent(handle_).top;
+    return LayoutPixels(DeviceBounds().top, Form().Dpi());
 }
 int Control::Width() const {
-    const RECT bounds = BoundsInParent(handle_);
-    return bounds.right - bounds.left;
+    return LayoutPixels(DeviceBounds().width, Form().Dpi());
 }
 int Control::Height() const {
-    const RECT bounds = BoundsInParent(handle_);
-    return bounds.bottom - bounds.top;
+    return LayoutPixels(DeviceBounds().height, Form().Dpi());
 }
 
 void Control::SetFontHeight(int pixels) {
     fontHeight_ = pixels;
-    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont(pixels)), TRUE);
+    ApplyFont();
+}
+
+void Control::ApplyFont() {
+    const HFONT font = ControlFont(DevicePixels(fontHeight_, Form().Dpi()));
+    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     FontChanged();
+}
+
+void Control::Rescale() {
+    // The font last: a label takes its width from its text in the new font.
+    Place();
+    ApplyFont();
 }
 
 void Control::SetName(const std::string& name) {

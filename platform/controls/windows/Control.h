@@ -18,8 +18,8 @@ class TForm;
 // A native window handle, without the Windows headers in every file that names one.
 using NativeWindow = HWND__*;
 
-// The face that stands in for the layout's "MS Sans Serif" at a character height in pixels (the
-// negative lfHeight of the layout). One font per height, shared, alive until the program ends.
+// The face that stands in for the layout's "MS Sans Serif" at a character height in device pixels
+// (the negative lfHeight). One font per height, shared, alive until the program ends.
 HFONT__* ControlFont(int pixelHeight);
 
 // A native child window of a form's client area: the base of every control. The parent owns it
@@ -34,16 +34,25 @@ public:
     ControlParent& Parent() const { return *parent_; }
     TForm& Form() const;
 
-    // Position and size in the client area's coordinates.
+    // Position and size in the client area's coordinates, in layout pixels (DisplayScale.h): the
+    // native window is placed at the form's scale, and placed again when that changes.
     void SetBounds(int left, int top, int width, int height);
     int Left() const;
     int Top() const;
     int Width() const;
     int Height() const;
+    struct Bounds {
+        int left, top, width, height;
+    };
+    // The native window's place in the client area, in device pixels.
+    Bounds DeviceBounds() const;
 
-    // The control's font: the stand-in face at this character height.
+    // The control's font: the stand-in face at this character height in layout pixels.
     void SetFontHeight(int pixels);
     int FontHeight() const { return fontHeight_; }
+
+    // Places the native window and sets its font again, at the form's present scale.
+    void Rescale();
 
     // A name to find the control by (tests, the accessibility tree).
     void SetName(const std::string& name);
@@ -101,11 +110,15 @@ private:
                                             std::uintptr_t wParam, std::intptr_t lParam,
                                             std::uintptr_t id, std::uintptr_t self);
 
+    void Place();
+    void ApplyFont();
+
     ControlParent* parent_;
     NativeWindow handle_ = nullptr;
     std::string name_;
     std::string accessibleName_;
     std::string accessibleDescription_;
+    Bounds layoutBounds_{};
     int fontHeight_ = 0;
     bool tabStop_ = true;
 };

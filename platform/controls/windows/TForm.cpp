@@ -2,6 +2,7 @@
 
 #include "platform/controls/Application.h"
 #include "platform/controls/FocusOrder.h"
+#include "platform/controls/windows/DisplayScale.h"
 #include "platform/controls/windows/MessageLoop.h"
 #include "platform/controls/windows/TButton.h"
 #include "platform/controls/windows/TUpDown.h"
@@ -59,9 +60,11 @@ TForm::TForm() {
                         nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!handle_)
         throw Exception("Cannot create the window");
+    dpi_ = WindowDpi(handle_);
     SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TForm::Procedure));
-    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont(FontHeight())), FALSE);
+    SendMessageW(handle_, WM_SETFONT,
+                 reinterpret_cast<WPARAM>(ControlFont(DevicePixels(FontHeight(), dpi_))), FALSE);
     client_ = std::make_unique<ControlParent>(*this);
     // The accelerators are shown underlined and the focus drawn from the start, not only once
     // the keyboard has been used.
@@ -76,20 +79,23 @@ TForm::~TForm() {
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
-    // A window's rectangle is its outer size, frame and title bar included.
-    SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    // A window's rectangle is its outer size, frame and title bar included. It scales as a whole,
+    // as the system scales a window that moves to a display of another scale.
+    SetWindowPos(handle_, nullptr, DevicePixels(left, dpi_), DevicePixels(top, dpi_),
+                 DevicePixels(width, dpi_), DevicePixels(height, dpi_),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int TForm::OuterWidth() const {
     RECT bounds{};
     GetWindowRect(handle_, &bounds);
-    return bounds.right - bounds.left;
+    return LayoutPixels(bounds.right - bounds.left, dpi_);
 }
 
 int TForm::OuterHeight() const {
     RECT bounds{};
     GetWindowRect(handle_, &bounds);
-    return bounds.bottom - bounds.top;
+    return LayoutPixels(bounds.bottom - bounds.top, dpi_);
 }
 
 std::string TForm::Caption() const {
@@ -237,8 +243,9 @@ void TForm::UpdateScrollRange() {
     for (Control* control : client_->Controls()) {
         if (!(GetWindowLongW(control->Handle(), GWL_STYLE) & WS_VISIBLE))
             continue;
-        width = std::max(width, control->Left() + control->Width());
-        height = std::max(height, control->Top() + control->Height());
+        const Control::Bounds bounds = control->DeviceBounds();
+        width = std::max(width, bounds.left + bounds.width);
+        height = std::max(height, bounds.top + bounds.height);
     }
     extentWidth_ = width;
     extentHeight_ = height;
@@ -292,10 +299,10 @@ void TForm::Scroll(int bar, unsigned request) {
     int position = info.nPos;
     switch (request) {
     case SB_LINEUP:
-        position -= kScrollLine;
+        position -= DevicePixels(kScrollLine, dpi_);
         break;
     case SB_LINEDOWN:
-        position += kScrollLine;
+        position += DevicePixels(kScrollLine, dpi_);
         break;
     case SB_PAGEUP:
         position -= static_cast<int>(info.nPage);
@@ -331,16 +338,17 @@ void TForm::ScrollTo(int x, int y) {
 void TForm::EnsureVisible(Control* control) {
     RECT client{};
     GetClientRect(handle_, &client);
+    const Control::Bounds bounds = control->DeviceBounds();
     int x = scrollX_;
     int y = scrollY_;
-    if (control->Left() < x)
-        x = control->Left();
-    else if (control->Left() + control->Width() > x + client.right)
-        x = control->Left() + control->Width() - client.right;
-    if (control->Top() < y)
-        y = control->Top();
-    else if (control->Top() + control->Height() > y + client.bottom)
-        y = control->Top() + control->Height() - client.bottom;
+    if (bounds.left < x)
+        x = bounds.left;
+    else if (bounds.left + bounds.width > x + client.right)
+        x = bounds.left + bounds.width - client.right;
+    if (bounds.top < y)
+        y = bounds.top;
+    else if (bounds.top + bounds.height > y + client.bottom)
+        y = bounds.top + bounds.height - client.bottom;
     if (x != scrollX_ || y != scrollY_)
         ScrollTo(x, y);
 }
@@ -354,6 +362,20 @@ void TForm::Activated(bool active) {
         return;
     }
     NoteUserActivity();
+}
+
+void TForm::DpiChanged(int dpi, int left, int top, int width, int height) {
+    if (dpi <= 0)
+        return;
+    scrollX_ = RescaledPixels(scrollX_, dpi_, dpi);
+    scrollY_ = RescaledPixels(scrollY_, dpi_, dpi);
+    dpi_ = dpi;
+    SendMessageW(handle_, WM_SETFONT,
+                 reinterpret_cast<WPARAM>(ControlFont(DevicePixels(FontHeight(), dpi_))), FALSE);
+    for (Control* control : client_->Controls())
+        control->Rescale();
+    SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    UpdateScrollRange();
 }
 
 std::intptr_t TForm::Procedure(NativeWindow window, unsigned message, std::uintptr_t wParam,
@@ -404,6 +426,13 @@ std::intptr_t TForm::WindowProc(unsigned message, std::uintptr_t wParam, std::in
     case WM_SIZE:
         UpdateScrollBars();
         break;
+    case WM_DPICHANGED: {
+        // The two halves of wParam are the horizontal and the vertical DPI, which are the same.
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        DpiChanged(HIWORD(wParam), suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top);
+        return 0;
+    }
     case WM_HSCROLL:
         if (lParam == 0) {
             Scroll(SB_HORZ, LOWORD(wParam));

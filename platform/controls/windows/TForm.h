@@ -27,9 +27,13 @@ public:
     NativeWindow Handle() const { return handle_; }
     ControlParent* Client() const { return client_.get(); }
 
+    // The outer frame on the screen, in layout pixels (DisplayScale.h), as the controls' bounds.
     void SetBounds(int left, int top, int width, int height);
     int OuterWidth() const;
     int OuterHeight() const;
+
+    // The DPI that the window is shown at; its controls are laid out for it.
+    int Dpi() const { return dpi_; }
 
     // A name to find the window by (tests, the accessibility tree).
     void SetName(const std::string& name) { name_ = name; }
@@ -93,6 +97,9 @@ private:
     void ScrollTo(int x, int y);
     void EnsureVisible(Control* control);
     void Activated(bool active);
+    // The window went to a display of another scale (WM_DPICHANGED): everything is laid out for
+    // `dpi` and the window takes the system's rectangle for it (screen coordinates).
+    void DpiChanged(int dpi, int left, int top, int width, int height);
 
     NativeWindow handle_ = nullptr;
     std::unique_ptr<ControlParent> client_;
@@ -104,6 +111,7 @@ private:
     int extentHeight_ = 0;
     int scrollX_ = 0;
     int scrollY_ = 0;
+    int dpi_ = 96;
     int borderIcons_ = biSystemMenu | biMinimize | biMaximize;
     bool restoringFocus_ = false;
     bool updatingScrollBars_ = false;

@@ -1,5 +1,7 @@
 #include "platform/controls/windows/TLabel.h"
 
+#include "platform/controls/windows/DisplayScale.h"
+#include "platform/controls/windows/TForm.h"
 #include "platform/controls/windows/Win32.h"
 #include "platform/core/windows/WideText.h"
 
@@ -37,7 +39,8 @@ void TLabel::SetBounds(int left, int top, int width, int height) {
 TLabel::Size TLabel::TextSize(const std::string& caption) const {
     const std::wstring text = WideFromUtf8(caption);
     HDC dc = GetDC(Handle());
-    const HGDIOBJ previous = SelectObject(dc, ControlFont(FontHeight()));
+    const HGDIOBJ previous =
+        SelectObject(dc, ControlFont(DevicePixels(FontHeight(), Form().Dpi())));
     SIZE extent{};
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
     TEXTMETRICW metrics{};
@@ -53,7 +56,8 @@ void TLabel::FontChanged() {
 
 void TLabel::AutoSize() {
     const Size size = TextSize(caption_);
-    SetWindowPos(Handle(), nullptr, 0, 0, size.width, std::max(size.height, layoutHeight_),
+    const int height = std::max(size.height, DevicePixels(layoutHeight_, Form().Dpi()));
+    SetWindowPos(Handle(), nullptr, 0, 0, size.width, height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -22,6 +22,7 @@ public:
 
     void SetBounds(int left, int top, int width, int height);
 
+    // The caption's extent in the label's font, in device pixels.
     struct Size {
         int width;
         int height;
