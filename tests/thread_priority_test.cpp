@@ -138,6 +138,14 @@ public:
     }
 };
 
+// What the poll's priority tells of a hold, in this system's words.
+std::string Held() {
+    return "held " + kRealTime.Describe();
+}
+std::string GivenBack(const std::string& why) {
+    return "given back: " + why + "; now " + kNormal.Describe();
+}
+
 // A wait for the window's events blocks the thread until the pass it ends with.
 class BlockingPump final : public ScriptedPump {
 public:
@@ -347,12 +355,7 @@ TEST(PollPriority, ARunHoldsLentRealTimeFromItsStartToItsEnd) {
         int runRequests;
         std::vector<std::string> reports;
     } cases[] = {
-        {"lent",
-         false,
-         true,
-         kRealTime,
-         1,
-         {"held real time 10", "given back: the run ended; now normal (nice 0)"}},
+        {"lent", false, true, kRealTime, 1, {Held(), GivenBack("the run ended")}},
         {"refused", false, false, kNormal, 1, {"refused"}},
         {"the bounded raise allowed", true, true, kNormal, 0, {}},
     };
@@ -433,9 +436,7 @@ TEST(PollPriority, AHoldGoesBackBeforeWhatMayNotRunAtRealTime) {
             BeforeUnboundedWork();
         }
         EXPECT_EQ(scheduler.runRequests, 1);
-        EXPECT_EQ(reports, (std::vector<std::string>{"held real time 10",
-                                                     std::string("given back: ") + c.why +
-                                                         "; now normal (nice 0)"}));
+        EXPECT_EQ(reports, (std::vector<std::string>{Held(), GivenBack(c.why)}));
     }
     // Another thread's decoding leaves the window's thread's hold alone.
     FakeScheduler scheduler;
@@ -508,10 +509,9 @@ TEST(PollPriority, ARunsHoldKeepsTheBoundsAndIsAskedForOnce) {
         EXPECT_EQ(scheduler.runRequests, 1);
         EXPECT_EQ(scheduler.realTimeRequests, 0);
         ASSERT_EQ(reports.size(), 2u);
-        EXPECT_EQ(reports[0], "held real time 10");
-        EXPECT_EQ(reports[1], c.heldToTheEnd ? "given back: the run ended; now normal (nice 0)"
-                                             : "given back: a poll with nothing to sleep through; "
-                                               "now normal (nice 0)");
+        EXPECT_EQ(reports[0], Held());
+        EXPECT_EQ(reports[1], GivenBack(c.heldToTheEnd ? "the run ended"
+                                                       : "a poll with nothing to sleep through"));
     }
 }
 
