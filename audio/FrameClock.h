@@ -69,7 +69,7 @@ private:
     bool placedSound_ = false;
     std::int64_t origin_ = 0; // the first callback's entry
     std::int64_t lastEntry_ = 0;
-    double usableFrom_ = 0.0; // frame of the first callback after the start-up burst
+    double usableFrom_ = 0.0;    // frame of the first callback after the start-up burst
     std::int64_t flowsFrom_ = 0; // frame of the first callback once the pace was known
 
     CallbackBlock block_;
