@@ -10,6 +10,8 @@ namespace {
 // of far longer at any tempo the window offers.
 constexpr std::size_t kCallbackRoom = std::size_t(1) << 19;
 constexpr std::size_t kRequestRoom = std::size_t(1) << 16;
+// A hold and its end for each of many runs.
+constexpr std::size_t kRunHoldRoom = 256;
 } // namespace
 
 std::unique_ptr<BeatLog> BeatLog::FromEnvironment() {
@@ -36,6 +38,13 @@ void BeatLog::OnSubmit(std::int64_t reading) {
     Keep(submits_, reading, lostFromWindow_);
 }
 
+void BeatLog::OnRunHold(const std::string& what) {
+    if (runHolds_.size() < kRunHoldRoom)
+        runHolds_.push_back(what);
+    else
+        ++lostFromWindow_;
+}
+
 void BeatLog::OnPriority(const ThreadPriority& priority) {
     priority_ = priority; // once, on the first callback
 }
@@ -60,6 +69,8 @@ void BeatLog::Write(const std::string& header, const Mixer::Stats& stats) const 
     const std::string poll = pollPriority_ ? pollPriority_->Describe() : "unknown";
     std::fprintf(file, "poll-priority %s\n", poll.c_str());
     std::fprintf(file, "poll-stretch %s\n", pollStretch_.c_str());
+    for (const std::string& hold : runHolds_)
+        std::fprintf(file, "run-hold %s\n", hold.c_str());
     for (const std::int64_t reading : submits_)
         std::fprintf(file, "submit %lld\n", static_cast<long long>(reading));
     for (const Callback& c : callbacks_)

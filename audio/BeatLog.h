@@ -31,6 +31,8 @@ public:
     void OnPriority(const ThreadPriority& priority);
     // The window's thread, once: the priority that a granted poll raise gives.
     void OnPollPriority(const ThreadPriority& priority) { pollPriority_ = priority; }
+    // The window's thread: what became of a run's hold of real time (PollPriority), in words.
+    void OnRunHold(const std::string& what);
     // The window's thread, as the program ends: what the poll learnt of its sleeps' lateness.
     void OnPollStretch(const std::string& summary) { pollStretch_ = summary; }
     void OnCallback(std::int64_t entry, std::int64_t frame, int frames, double placed) override;
@@ -60,6 +62,7 @@ private:
     std::optional<ThreadPriority> priority_;
     std::optional<ThreadPriority> pollPriority_;
     std::string pollStretch_ = "unknown";
+    std::vector<std::string> runHolds_;
     std::uint64_t lostFromWindow_ = 0, lostFromAudio_ = 0;
 };
 

@@ -10,7 +10,8 @@ FrameClock::FrameClock(double counterFrequency, int rate, int bufferFrames)
     : frequency_(counterFrequency), nominalPeriod_(counterFrequency / std::max(rate, 1)),
       bufferSpan_(nominalPeriod_ * std::max(bufferFrames, 1)),
       block_(counterFrequency, nominalPeriod_), line_(counterFrequency, nominalPeriod_),
-      detector_(counterFrequency), placement_(counterFrequency, nominalPeriod_) {}
+      detector_(counterFrequency), placement_(counterFrequency, nominalPeriod_),
+      pace_(counterFrequency, nominalPeriod_) {}
 
 double FrameClock::LineAt(std::int64_t frame) const {
     if (line_.Drawn())
@@ -39,6 +40,14 @@ void FrameClock::Update(std::int64_t entry, std::int64_t frame) {
         usableFrom_ = double(frame);
         block_.Restart(frame);
     }
+    if (!steady_ && Settled(entry, frame)) {
+        // What was learnt from callbacks that kept no pace goes: the clock learns the stream
+        // from here, as if its burst had just ended.
+        usableFrom_ = double(frame);
+        block_.Restart(frame);
+        line_ = LineFit(frequency_, nominalPeriod_);
+        detector_ = MoveDetector(frequency_);
+    }
 
     block_.Add(frame, offset);
     bool moved = false;
@@ -60,6 +69,19 @@ void FrameClock::Update(std::int64_t entry, std::int64_t frame) {
         placement_.Follow(LineAt(frame), line_.Drift(), span,
                           seconds < clock::kLearningSeconds ? clock::kLearningSlew
                                                             : clock::kSettledSlew);
+}
+
+bool FrameClock::Settled(std::int64_t entry, std::int64_t frame) {
+    const auto pace = pace_.Check(entry, frame);
+    if (pace == FrameClockPace::Pace::Unknown)
+        return false;
+    if (pace == FrameClockPace::Pace::Off) {
+        drained_ = true;
+        return false;
+    }
+    steady_ = true;
+    flowsFrom_ = frame;
+    return drained_;
 }
 
 bool FrameClock::CloseBlock() {

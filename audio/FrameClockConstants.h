@@ -10,6 +10,18 @@ namespace tambrix::clock {
 // the start-up burst, in which the device fills its whole buffer as fast as it can: those entry
 // times say nothing about when frames are heard, so the burst is left out.
 inline constexpr double kBurstGapBuffers = 0.5;
+// After its fast part the burst goes on until the callbacks keep the stream's nominal pace: over
+// their latest kSteadySpanSeconds of frames (at least kSteadyIntervals callbacks' worth), their
+// entries advanced as far as those frames last, within kSteadyPaceShare of that and
+// kSteadyScatterSeconds. A stream that filled a buffer far larger than its own (Wine's after the
+// device rested) then calls back up to twice as slowly as its frames are heard while that buffer
+// drains, and those entry times no more say when a frame is heard than the fast ones did. A sound
+// server's sawtooth and scatter stray by a few ms: within the allowance, so that an ordinary
+// stream is steady at its third callback beyond the fast part.
+inline constexpr double kSteadySpanSeconds = 0.1;
+inline constexpr std::size_t kSteadyIntervals = 2;
+inline constexpr double kSteadyPaceShare = 0.2;
+inline constexpr double kSteadyScatterSeconds = 0.005;
 
 // Entries are averaged over blocks of this length: several rounds of the server's sawtooth, short
 // enough to see a moved stream within a second.

@@ -3,6 +3,7 @@
 #include "audio/SoundConversion.h"
 #include "audio/Tones.h"
 #include "audio/WavFile.h"
+#include "platform/core/priority/UnboundedWork.h"
 
 #include <algorithm>
 #include <iterator>
@@ -29,6 +30,7 @@ const MixerSound& SoundLibrary::ForFile(const std::string& path) {
     if (rate_ == 0)
         return fallback_; // no device has opened yet: there is no format to prepare for
     const MixerSound* sound = cache_.Fetch(path, StampOf(path), [&]() {
+        BeforeUnboundedWork();
         std::unique_ptr<MixerSound> prepared;
         if (const auto bytes = ReadSoundFile(path))
             if (auto pcm = DecodeForDevice(*bytes, rate_, channels_))

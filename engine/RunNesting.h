@@ -20,7 +20,8 @@ class RunNesting {
 public:
     // Runs the beat loop until a stop is requested. At the deepest nesting a Start runs no new
     // level: the innermost run starts afresh (BeginRun) and beats on from its coarse wait, as a
-    // run started by this press would, with one level less to end.
+    // run started by this press would, with one level less to end. Only the outermost level asks
+    // for real time for the run (RunHold), so nested and runaway Starts ask nothing.
     void Start(MetronomeState& state, const TimeAndEvents& timeAndEvents, RunHooks& hooks,
                const std::string& decimalSeparator);
 

@@ -16,6 +16,9 @@
 #   bash scripts/bench-setup.sh --check WHAT  prints what is missing for WHAT (rtkit: the account,
 #                                             the rule and a running daemon; peer: gtick) and
 #                                             exits 1 when anything is; changes nothing
+#   bash scripts/bench-setup.sh --start-rtkit the account, the rule and the daemons, without
+#                                             installing anything (the tests that need RealtimeKit);
+#                                             exits 1 when RealtimeKit then does not answer
 #   bash scripts/bench-setup.sh --stop        ends the daemons it started (RealtimeKit ends with a
 #                                             system bus it started)
 #   bash scripts/bench-setup.sh --remove      that, and removes the rule and the account (the
@@ -74,6 +77,12 @@ stop_started() {
 set_up() {
     echo "installing the benchmarks' packages (rtkit, dbus, polkitd, gtick) where missing"
     bash "$root/scripts/install-deps.sh" --bench
+    start_rtkit
+    missing_for rtkit >/dev/null && missing_for peer >/dev/null && echo "the set-up is complete"
+}
+
+# The account, the rule, the system bus and the daemon, from the packages installed already.
+start_rtkit() {
     if ! id "$BENCH_ACCOUNT" >/dev/null 2>&1; then
         echo "making the account $BENCH_ACCOUNT"
         useradd --create-home --shell /usr/sbin/nologin "$BENCH_ACCOUNT"
@@ -110,12 +119,17 @@ RULE
             sleep 0.1
         done
     fi
-    missing_for rtkit >/dev/null && missing_for peer >/dev/null && echo "the set-up is complete"
 }
 
 case "${1:-}" in
 --check) missing_for "${2:-rtkit}" ;;
 --stop) stop_started ;;
+--start-rtkit)
+    [ "$(id -u)" -eq 0 ] || { echo "bench-setup: run it as root: it changes the machine" >&2; exit 1; }
+    rtkit_daemon >/dev/null || { echo "bench-setup: the package rtkit is not installed" >&2; exit 1; }
+    start_rtkit
+    missing_for rtkit
+    ;;
 --remove)
     stop_started
     rm -f "$POLKIT_RULE"
@@ -126,5 +140,5 @@ case "${1:-}" in
     [ "$(id -u)" -eq 0 ] || { echo "bench-setup: run it as root: it changes the machine" >&2; exit 1; }
     set_up
     ;;
-*) echo "usage: bench-setup.sh [--check rtkit|peer | --stop | --remove]" >&2; exit 2 ;;
+*) echo "usage: bench-setup.sh [--check rtkit|peer | --start-rtkit | --stop | --remove]" >&2; exit 2 ;;
 esac

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running, testing and benchmarking Tambrix needs.
 # Safe to run again: apt-get skips what is already there.
-#   --bench  also what only some benchmarks use (scripts/bench-setup.sh asks for it): RealtimeKit
-#            with its system bus and polkit, and gtick, a metronome measured beside the program
+#   --bench  also what only some benchmarks use (scripts/bench-setup.sh asks for it): gtick, a
+#            metronome measured beside the program
+# RealtimeKit with its system bus and polkit is among the tests' own packages: the end-to-end test
+# of a run's real-time hold starts it (scripts/bench-setup.sh --start-rtkit).
 set -euo pipefail
 
 packages=(
@@ -16,12 +18,13 @@ packages=(
   pulseaudio pulseaudio-utils
   fonts-freefont-ttf fonts-liberation
   dbus at-spi2-core python3-pyatspi
+  rtkit polkitd
   locales
   libxkbcommon-x11-0 libxcb-cursor0 libxcb-icccm4 libxcb-image0 libxcb-keysyms1
   libxcb-randr0 libxcb-render-util0 libxcb-shape0 libxcb-xinerama0 libxcb-xkb1
 )
 if [ "${1:-}" = --bench ]; then
-  packages+=(rtkit dbus polkitd gtick)
+  packages+=(gtick)
 fi
 
 . "$(dirname "$0")/apt-packages.sh"

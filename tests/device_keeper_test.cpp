@@ -478,7 +478,8 @@ TEST(DeviceKeeper, TwoBeatsDuringAWakeBothSoundInOrderEachAtItsOwnReading) {
             EXPECT_NEAR(double(found[0]), double(frameOf(first)), 1.0);
             EXPECT_NEAR(double(found[1]), double(frameOf(second)), 1.0);
         } else {
-            EXPECT_EQ(found[0], FakeOpener::kBufferFrames); // the stream's first flowing frame
+            // The first frame once the clock knows the stream's pace, at its third callback.
+            EXPECT_EQ(found[0], 3 * FakeOpener::kBufferFrames);
             EXPECT_NEAR(double(found[1] - found[0]), double(frameOf(second) - frameOf(first)), 1.0);
         }
         EXPECT_EQ(probe.Stats().passed, 0u);

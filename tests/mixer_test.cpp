@@ -113,8 +113,8 @@ TEST(Mixer, RequestWhoseFrameWentByWhileTheStreamFlowedIsLeftOutUnlessItWasKept)
         const bool kept = whenLate == Mixer::WhenLate::Defer;
         SCOPED_TRACE(kept ? "kept" : "handed over as read");
         MixerRun run;
-        run.Render(10); // frames 0..5119 are rendered
-        run.mixer.Submit(&sound, run.ReadingFor(1000), Mixer::Mode::Replace, whenLate);
+        run.Render(10); // frames 0..5119 are rendered, from 1536 on with the stream's pace known
+        run.mixer.Submit(&sound, run.ReadingFor(2000), Mixer::Mode::Replace, whenLate);
         run.Render(4);
         EXPECT_EQ(run.FirstSound(), kept ? 10 * kBuffer : -1);
         EXPECT_EQ(run.mixer.GetStats().passed, kept ? 0u : 1u);
@@ -308,32 +308,50 @@ TEST(Mixer, ClockDoesNotTrapItselfAfterTheStreamMoved) {
     }
 }
 
+// Wine's stream as its beat log shows it once the device rested: callbacks every 10 ms for
+// buffers of 10.67 ms, every fifteenth after 20 ms; as it starts, a burst that fills far more than
+// the stream's buffer (0.68 s), which then drains for about a second and a half, the callbacks
+// coming 1.6 times as far apart as their frames last (the first beats of such a run went to frames
+// 12,564, 15,557 and 14,658 apart instead of 24,000, with 31 moves of the clock).
+StreamDescription WineAfterRest() {
+    return Stream().Bursting(64).Draining(0.6, 1.6).Sawtooth(0.0, -14 * (0.01 - 512.0 / kRate), 15);
+}
+
 TEST(Mixer, BeatsAskedForBeforeTheStreamFlowsAllSoundOnceItDoesAtTheirOwnSpacing) {
-    // A run whose beats come while the stream is not yet heard: the device started 1.2 s after
-    // the run, or it took 2,560 frames at once and then nothing for two seconds (a sound server
-    // that woke its sink late). Every beat is heard, once, from the first frame of the flowing
-    // stream on, as far apart as their readings (to the frame), never two stacked; the run goes
-    // on at that spacing, and none is left out.
+    // A run whose beats come while the stream is not yet heard, or before the clock has learnt
+    // it: the device started 1.2 s after the run; it took 2,560 frames at once and then nothing
+    // for two seconds (a sound server that woke its sink late); or it started in Wine's burst.
+    // Every beat is heard, once, from the first frame at which the clock knows the stream's pace
+    // (at the third callback after the burst's fast part), as far apart as their readings (to
+    // the frame; to 0.08 ms on Wine's uneven callbacks), never two stacked; the run goes on at
+    // that spacing, and none is left out.
     struct Case {
         const char* name;
         double runFrom; // seconds after the origin
         double period;
         StreamDescription stream;
-        std::int64_t flowsFrom; // the first frame of the flowing stream
+        std::int64_t flowsFrom; // the first frame of the flowing stream; -1: not checked
+        double within;          // frames
     } cases[] = {
-        {"late start, 400 per minute", 0.0, 0.15, Stream().StartingLate(1.2), kBuffer},
-        {"burst and stall, 120 per minute", 0.05, 0.5, Stream().Bursting(5, 2.0), 5 * kBuffer},
-        {"burst and stall, 400 per minute", 0.05, 0.15, Stream().Bursting(5, 2.0), 5 * kBuffer},
+        {"late start, 400 per minute", 0.0, 0.15, Stream().StartingLate(1.2), 3 * kBuffer, 1.0},
+        {"burst and stall, 120 per minute", 0.05, 0.5, Stream().Bursting(5, 2.0), 7 * kBuffer, 1.0},
+        {"burst and stall, 400 per minute", 0.05, 0.15, Stream().Bursting(5, 2.0), 7 * kBuffer,
+         1.0},
+        {"Wine's burst, 120 per minute", 0.05, 0.5, WineAfterRest(), -1, 4.0},
+        {"Wine's burst, 400 per minute", 0.05, 0.15, WineAfterRest(), -1, 4.0},
     };
-    for (const auto& [name, runFrom, period, stream, flowsFrom] : cases) {
+    for (const auto& [name, runFrom, period, stream, flowsFrom, within] : cases) {
         SCOPED_TRACE(name);
         MixerRun run(stream);
         const auto heard = PlayBeats(run, runFrom, period, 3.95);
         const auto beats = std::size_t(std::ceil(3.95 / period));
         ASSERT_EQ(heard.size(), beats);
-        EXPECT_EQ(heard.front(), flowsFrom);
+        if (flowsFrom >= 0) {
+            EXPECT_EQ(heard.front(), flowsFrom);
+        }
         for (std::size_t k = 1; k < heard.size(); ++k)
-            EXPECT_NEAR(double(heard[k] - heard[k - 1]), period * kRate, 1.0) << "interval " << k;
+            EXPECT_NEAR(double(heard[k] - heard[k - 1]), period * kRate, within)
+                << "interval " << k;
         EXPECT_EQ(run.mixer.GetStats().passed, 0u);
         EXPECT_EQ(run.mixer.GetStats().placed, beats);
     }
@@ -346,7 +364,7 @@ TEST(Mixer, ADeferredRunEndsWithAPauseAndTheNextBeatsAreOnTimeAgain) {
     const MixerSound sound = Constant(0.5f, 10);
     run.mixer.Submit(&sound, kOrigin - 300'000'000, Mixer::Mode::Replace);
     run.mixer.Submit(&sound, kOrigin - 150'000'000, Mixer::Mode::Replace);
-    run.Render(2);
+    run.Render(4); // the clock knows the stream's pace at its fourth callback
     EXPECT_EQ(run.mixer.GetStats().deferred, 2u);
     run.RenderThrough(5 * kRate);
     const double frame = double(run.out.size()) + kLatencyFrames + 300.0;
@@ -424,7 +442,7 @@ TEST(Mixer, GivesBackEachSoundOnceItIsDoneWithIt) {
     EXPECT_TRUE(run.mixer.Holds(&second));
 
     // A request whose frame went by while the stream flowed comes back at once.
-    run.mixer.Submit(&late, run.ReadingFor(1000), Mixer::Mode::Replace);
+    run.mixer.Submit(&late, run.ReadingFor(2000), Mixer::Mode::Replace);
     run.Render(1);
     EXPECT_FALSE(run.mixer.Holds(&late));
     EXPECT_EQ(run.mixer.GetStats().passed, 1u);

@@ -1,6 +1,6 @@
 // How Linux maps each intent onto its calls, through a fake of them: SCHED_FIFO within
-// RLIMIT_RTPRIO, the nice levels within RLIMIT_NICE, RLIMIT_RTTIME as the real-time budget; and
-// the kernel's own calls where the fake cannot tell.
+// RLIMIT_RTPRIO, the nice levels within RLIMIT_NICE, RLIMIT_RTTIME as the real-time budget,
+// RealtimeKit for a run's hold; and the kernel's own calls where the fake cannot tell.
 #include "platform/core/priority/PollPriority.h"
 #include "platform/core/priority/ThreadPriorities.h"
 #include "platform/core/priority/linux/LinuxThreadScheduler.h"
@@ -55,6 +55,23 @@ private:
     int nice_ = 0;
 };
 
+// RealtimeKit: SCHED_RR at the priority asked for, or at most `most`.
+class FakeLender final : public RealTimeLender {
+public:
+    FakeCalls* calls = nullptr;
+    bool lends = false;
+    int most = 20;
+    int asks = 0;
+
+    bool LendToThisThread(int priority) override {
+        ++asks;
+        if (!lends)
+            return false;
+        calls->current = {ThreadPriority::Kind::RealTime, std::min(priority, most)};
+        return true;
+    }
+};
+
 TEST(LinuxThreadPriority, DescribesEachKindInOneForm) {
     EXPECT_EQ((ThreadPriority{ThreadPriority::Kind::RealTime, 10}.Describe()), "real time 10");
     EXPECT_EQ((ThreadPriority{ThreadPriority::Kind::Raised, -11}.Describe()), "nice -11");
@@ -95,8 +112,10 @@ TEST(LinuxThreadPriority, TheAudioThreadTakesWhatTheLimitsAllow) {
         calls.realTimeLimit = c.realTimeLimit;
         calls.lowestNice = c.lowestNice;
         calls.niceWithPrivilege = c.niceWithPrivilege;
-        LinuxThreadScheduler scheduler(calls);
+        FakeLender lender;
+        LinuxThreadScheduler scheduler(calls, lender);
         EXPECT_EQ(RaiseAudioThread(scheduler).Describe(), c.after);
+        EXPECT_EQ(lender.asks, 0); // SDL asks RealtimeKit for the audio thread
         EXPECT_EQ(calls.current.Describe(), c.after);
     }
 }
@@ -107,7 +126,8 @@ TEST(LinuxThreadPriority, ThePollsPriorityFollowsTheLimits) {
     FakeCalls calls;
     calls.realTimeLimit = 3;
     calls.budget = 50ms;
-    LinuxThreadScheduler scheduler(calls);
+    FakeLender lender;
+    LinuxThreadScheduler scheduler(calls, lender);
     PollPriority poll(scheduler);
     EXPECT_EQ(poll.ForThePoll().Describe(), "real time 3");
     EXPECT_EQ(poll.LongestStretch(), 5ms);
@@ -118,8 +138,44 @@ TEST(LinuxThreadPriority, ThePollsPriorityFollowsTheLimits) {
 
     FakeCalls refused;
     refused.realTimeAllowed = false;
-    LinuxThreadScheduler refusing(refused);
+    LinuxThreadScheduler refusing(refused, lender);
     EXPECT_EQ(PollPriority(refusing).ForThePoll().Describe(), "normal (nice 0), short slices");
+    EXPECT_EQ(lender.asks, 0);
+}
+
+// Where RLIMIT_RTPRIO refuses real time, a run asks RealtimeKit once, holds what it lends at the
+// priority the poll would have had (or RealtimeKit's most) and gives it back at the run's end;
+// where RLIMIT_RTPRIO allows it, each poll raises itself and RealtimeKit is never asked.
+TEST(LinuxThreadPriority, ARunHoldsWhatRealtimeKitLends) {
+    const struct {
+        const char* name;
+        bool realTimeAllowed, lends;
+        int most;
+        const char* held;
+        int asks;
+    } cases[] = {
+        {"RealtimeKit lends", false, true, 20, "real time 10", 1},
+        {"RealtimeKit lends less", false, true, 4, "real time 4", 1},
+        {"RealtimeKit refuses", false, false, 20, "normal (nice 0)", 1},
+        {"RLIMIT_RTPRIO allows", true, true, 20, "normal (nice 0)", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeCalls calls;
+        calls.realTimeAllowed = c.realTimeAllowed;
+        FakeLender lender;
+        lender.calls = &calls;
+        lender.lends = c.lends;
+        lender.most = c.most;
+        LinuxThreadScheduler scheduler(calls, lender);
+        PollPriority poll(scheduler);
+        {
+            const RunHold run(&poll);
+            EXPECT_EQ(calls.current.Describe(), c.held);
+        }
+        EXPECT_EQ(calls.current.Describe(), "normal (nice 0)");
+        EXPECT_EQ(lender.asks, c.asks);
+    }
 }
 
 // The kernel's calls: short slices keep the thread's nice level, whether or not the kernel has

@@ -5,9 +5,11 @@
 // allow. How Linux maps each intent is tried in thread_priority_linux_test.
 #include "engine/BeatLoop.h"
 #include "engine/MetronomeState.h"
+#include "engine/RunNesting.h"
 #include "engine/Tempo.h"
 #include "platform/core/priority/PollPriority.h"
 #include "platform/core/priority/ThreadPriorities.h"
+#include "platform/core/priority/UnboundedWork.h"
 #include "tests/support/RecordingSound.h"
 #include "tests/support/ScriptedPump.h"
 #include "tests/support/VirtualClock.h"
@@ -19,6 +21,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tambrix {
 
@@ -51,8 +54,10 @@ public:
     bool highAllowed = true;
     std::optional<std::chrono::microseconds> budget;
     bool shortSlicesAvailable = true;
+    bool lendsForRun = false; // the desktop's RealtimeKit
     ThreadPriority current;
     int realTimeRequests = 0;
+    int runRequests = 0;
     std::int64_t longestRunWithoutBlock = 0; // ns at real time
 
     ThreadPriority Current() override { return current; }
@@ -66,6 +71,14 @@ public:
             if (!highAllowed || current.kind == ThreadPriority::Kind::RealTime)
                 return false;
             own_ = current = kHigh;
+            return true;
+        case PriorityIntent::TimeCriticalForRun:
+            ++runRequests;
+            if (!lendsForRun)
+                return false;
+            Account();
+            since_ = Now();
+            current = kRealTime;
             return true;
         case PriorityIntent::TimeCritical:
         case PriorityIntent::TimeCriticalWithinBound:
@@ -123,6 +136,37 @@ public:
         if (to > from)
             scheduler->Blocked(from, to);
     }
+};
+
+// What the poll's priority tells of a hold, in this system's words.
+std::string Held() {
+    return "held " + kRealTime.Describe();
+}
+std::string GivenBack(const std::string& why) {
+    return "given back: " + why + "; now " + kNormal.Describe();
+}
+
+// A wait for the window's events blocks the thread until the pass it ends with.
+class BlockingPump final : public ScriptedPump {
+public:
+    BlockingPump(VirtualClock& clock, FakeScheduler& scheduler) : ScriptedPump(clock) {
+        ServiceAlso([this, &clock, &scheduler] {
+            if (waiting_)
+                scheduler.Blocked(from_, clock.Now());
+            waiting_ = false;
+        });
+        clock_ = &clock;
+    }
+    void WaitForMessages(std::uint32_t milliseconds) override {
+        from_ = clock_->Now();
+        waiting_ = true;
+        ScriptedPump::WaitForMessages(milliseconds);
+    }
+
+private:
+    VirtualClock* clock_ = nullptr;
+    std::int64_t from_ = 0;
+    bool waiting_ = false;
 };
 
 // Without real time, the poll's thread asks for short slices where the system has them, and its
@@ -297,6 +341,177 @@ TEST(PollPriority, NoRunKeepsTheThreadAtRealTimeWithoutBlocking) {
             EXPECT_EQ(scheduler.realTimeRequests, int(sound.Readings().size()));
         else
             EXPECT_EQ(scheduler.realTimeRequests, 0);
+    }
+}
+
+// Where the bounded raise is refused, an outermost run asks once for what the desktop lends and
+// holds it to the run's end; a refusal leaves the run at normal priority, and where the bounded
+// raise is allowed nothing is asked for the run.
+TEST(PollPriority, ARunHoldsLentRealTimeFromItsStartToItsEnd) {
+    const struct {
+        const char* name;
+        bool boundedAllowed, lends;
+        ThreadPriority during;
+        int runRequests;
+        std::vector<std::string> reports;
+    } cases[] = {
+        {"lent", false, true, kRealTime, 1, {Held(), GivenBack("the run ended")}},
+        {"refused", false, false, kNormal, 1, {"refused"}},
+        {"the bounded raise allowed", true, true, kNormal, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeScheduler scheduler;
+        scheduler.realTimeAllowed = c.boundedAllowed;
+        scheduler.lendsForRun = c.lends;
+        scheduler.shortSlicesAvailable = false;
+        PollPriority poll(scheduler);
+        std::vector<std::string> reports;
+        poll.SetHoldReport([&](const std::string& what) { reports.push_back(what); });
+        {
+            const RunHold run(&poll);
+            EXPECT_EQ(scheduler.current, c.during);
+            EXPECT_EQ(poll.HeldForRun(), c.lends && !c.boundedAllowed);
+            // Each poll is raised where the run holds real time or the bounded raise is allowed;
+            // a held poll asks nothing and stays at real time as it ends.
+            const int requests = scheduler.realTimeRequests;
+            EXPECT_EQ(poll.Raise(0.25L, 0.0005L), c.boundedAllowed || c.lends);
+            poll.Lower();
+            EXPECT_EQ(scheduler.current, c.during);
+            EXPECT_EQ(scheduler.realTimeRequests, requests + (c.boundedAllowed ? 1 : 0));
+        }
+        EXPECT_EQ(scheduler.current, kNormal);
+        EXPECT_EQ(scheduler.runRequests, c.runRequests);
+        EXPECT_EQ(reports, c.reports);
+    }
+}
+
+// What gives a run's hold back before its end, for the rest of the run: a poll that may not be
+// raised (nothing to sleep through, a stretch past the bound), one that broke its bound, and
+// work of unbounded length (decoding a sound file). The thread is then at normal priority with
+// its short slices, and the run asks nothing more.
+TEST(PollPriority, AHoldGoesBackBeforeWhatMayNotRunAtRealTime) {
+    const struct {
+        const char* name;
+        std::function<void(PollPriority&)> what;
+        const char* why;
+    } cases[] = {
+        {"a sleep too short to block", [](PollPriority& p) { p.Raise(0.00009L, 0.0005L); },
+         "a poll that may not be raised"},
+        {"a stretch past the bound", [](PollPriority& p) { p.Raise(0.25L, 0.011L); },
+         "a poll that may not be raised"},
+        {"no sleep at all", [](PollPriority& p) { p.NothingToSleepThrough(); },
+         "a poll with nothing to sleep through"},
+        {"a sleep that did not block",
+         [](PollPriority& p) {
+             p.Raise(0.25L, 0.0005L);
+             p.Woke(0.00001L);
+         },
+         "a poll past its bound"},
+        {"a stretch that ran too long",
+         [](PollPriority& p) {
+             p.Raise(0.25L, 0.0005L);
+             p.StretchRunning(0.0101L);
+         },
+         "a poll past its bound"},
+        {"decoding a sound file", [](PollPriority&) { BeforeUnboundedWork(); },
+         "before unbounded work"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeScheduler scheduler;
+        scheduler.realTimeAllowed = false;
+        scheduler.lendsForRun = true;
+        PollPriority poll(scheduler);
+        std::vector<std::string> reports;
+        poll.SetHoldReport([&](const std::string& what) { reports.push_back(what); });
+        {
+            const RunHold run(&poll);
+            ASSERT_EQ(PollPriority::HoldingOnThisThread(), &poll);
+            c.what(poll);
+            EXPECT_FALSE(poll.HeldForRun());
+            EXPECT_EQ(PollPriority::HoldingOnThisThread(), nullptr);
+            EXPECT_EQ(scheduler.current, kNormal);
+            EXPECT_FALSE(poll.Raise(0.25L, 0.0005L)); // the rest of the run at normal priority
+            BeforeUnboundedWork();
+        }
+        EXPECT_EQ(scheduler.runRequests, 1);
+        EXPECT_EQ(reports, (std::vector<std::string>{Held(), GivenBack(c.why)}));
+    }
+    // Another thread's decoding leaves the window's thread's hold alone.
+    FakeScheduler scheduler;
+    scheduler.realTimeAllowed = false;
+    scheduler.lendsForRun = true;
+    PollPriority poll(scheduler);
+    const RunHold run(&poll);
+    std::thread([] { BeforeUnboundedWork(); }).join();
+    EXPECT_TRUE(poll.HeldForRun());
+}
+
+// Whole runs holding lent real time, under the kernel's account: at every tempo the thread never
+// runs at real time for longer than the bound without blocking; a run at an ordinary tempo holds
+// it throughout, and one with nothing to sleep through gives it back at its first poll. Starts
+// pressed during a run, however many, ask nothing.
+TEST(PollPriority, ARunsHoldKeepsTheBoundsAndIsAskedForOnce) {
+    const struct {
+        const char* name;
+        const char* settingsTempo;
+        const char* typedTempo;
+        int starts; // pressed during the run
+        bool heldToTheEnd;
+    } cases[] = {
+        {"120 per minute", "120", "120", 0, true},
+        {"400 per minute", "400", "400", 0, true},
+        {"a negative tempo from Wav.dat", "-60", "-60", 0, false},
+        {"a typed tempo of 999999", "90", "999999", 0, false},
+        {"Start held down at 400 per minute", "400", "400", 3000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BlockingClock clock;
+        FakeScheduler scheduler;
+        scheduler.clock = &clock;
+        scheduler.budget = 200ms;
+        scheduler.realTimeAllowed = false;
+        scheduler.lendsForRun = true;
+        clock.scheduler = &scheduler;
+        BlockingPump pump(clock, scheduler);
+        RecordingSound sound;
+        struct Window : RunHooks {
+            BeatSound* sound = nullptr;
+            std::string tempoText;
+            std::string TempoText() override { return tempoText; }
+            void SetReadout(const std::string&) override {}
+            void FocusStopButton() override {}
+            void BeatDue(std::int64_t reading) override { sound->Beep(reading); }
+        } window;
+        window.sound = &sound;
+        window.tempoText = c.typedTempo;
+        MetronomeState state;
+        TempoFromSettings(state, c.settingsTempo);
+        PollPriority poll(scheduler);
+        std::vector<std::string> reports;
+        poll.SetHoldReport([&](const std::string& what) { reports.push_back(what); });
+        scheduler.realTimeRequests = 0;
+        const TimeAndEvents timeAndEvents{&clock, &pump, &poll};
+        RunNesting runs;
+        for (int i = 0; i < c.starts; ++i)
+            pump.At(200 * kMs + i * kMs / 2,
+                    [&] { runs.Start(state, timeAndEvents, window, "."); });
+        pump.At(3000 * kMs, [&] { state.StopRequested = true; });
+
+        runs.Start(state, timeAndEvents, window, ".");
+        scheduler.Account();
+
+        EXPECT_GE(sound.Readings().size(), 2u);
+        EXPECT_LE(scheduler.longestRunWithoutBlock, 10 * kMs + 20 * kUs);
+        EXPECT_EQ(scheduler.current, kNormal);
+        EXPECT_EQ(scheduler.runRequests, 1);
+        EXPECT_EQ(scheduler.realTimeRequests, 0);
+        ASSERT_EQ(reports.size(), 2u);
+        EXPECT_EQ(reports[0], Held());
+        EXPECT_EQ(reports[1], GivenBack(c.heldToTheEnd ? "the run ended"
+                                                       : "a poll with nothing to sleep through"));
     }
 }
 

@@ -53,8 +53,11 @@ int main(int argc, char** argv) {
     tambrix::WindowEventPump pump;
     // Made here, on the window's thread, whose polls it raises.
     tambrix::PollPriority pollPriority(tambrix::SystemScheduler());
-    if (beatLog)
+    if (beatLog) {
         beatLog->OnPollPriority(pollPriority.ForThePoll());
+        pollPriority.SetHoldReport(
+            [&beatLog](const std::string& what) { beatLog->OnRunHold(what); });
+    }
     const tambrix::TimeAndEvents timeAndEvents{&clock, &pump, &pollPriority};
     // The device's keeper hears of the time passing from this timer: it opens the device at its
     // first tick (the window is on the screen by then), opens a device again that went away or

@@ -60,6 +60,12 @@ StreamDescription& StreamDescription::Moving(double from, double by) {
     return *this;
 }
 
+StreamDescription& StreamDescription::Draining(double seconds, double slower) {
+    drainSeconds = seconds;
+    drainSlower = slower;
+    return *this;
+}
+
 StreamDescription& StreamDescription::HeldUp(double from, double seconds) {
     holdFrom = from;
     holdSeconds = seconds;
@@ -85,7 +91,9 @@ double SimulatedStream::Offset(std::int64_t k) {
     const double buffer = double(d_.bufferFrames) * double(d_.frequency) / d_.rate;
     double offset = -double(std::min<std::int64_t>(k, d_.burst)) * buffer;
     if (k >= d_.burst)
-        offset += Counts(d_.stall);
+        offset +=
+            Counts(d_.stall) + std::min(double(k - d_.burst) * buffer * (d_.drainSlower - 1.0),
+                                        Counts(d_.drainSeconds));
     if (d_.sawCallbacks > 1) {
         const std::int64_t phase = k % d_.sawCallbacks;
         offset += Counts(d_.sawFrom +

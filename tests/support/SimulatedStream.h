@@ -24,6 +24,11 @@ struct StreamDescription {
     // callback `buffers` and every later one come that much later: a sound server that took the
     // burst and then woke its sink late.
     StreamDescription& Bursting(int buffers, double stallSeconds = 0.0);
+    // After the burst, a buffer far larger than the stream's own drains: callbacks come `slower`
+    // times as far apart as their frames last, until the entries have fallen `seconds` behind
+    // where the burst left them (the stream is then that much less ahead of what is heard), and
+    // at the frames' own pace from then on. Wine's stream after the device rested.
+    StreamDescription& Draining(double seconds, double slower);
     // The server's rhythm: entries that ramp from `from` to `to` over `callbacks` callbacks and
     // start again; the round's middle callback comes `middleLate` later than the ramp says.
     StreamDescription& Sawtooth(double from, double to, int callbacks, double middleLate = 0.0);
@@ -49,6 +54,7 @@ struct StreamDescription {
     double drift = 0.0;
     int burst = 0;
     double stall = 0.0;
+    double drainSeconds = 0.0, drainSlower = 1.0;
     double sawFrom = 0.0, sawTo = 0.0, sawMiddleLate = 0.0;
     int sawCallbacks = 0;
     double scatter = 0.0;

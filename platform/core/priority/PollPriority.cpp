@@ -13,7 +13,42 @@ long double Seconds(std::chrono::microseconds duration) {
     return static_cast<long double>(duration.count()) / 1e6L;
 }
 
+thread_local PollPriority* holdingHere = nullptr;
+
 } // namespace
+
+PollPriority* PollPriority::HoldingOnThisThread() {
+    return holdingHere;
+}
+
+void PollPriority::RunBegins() {
+    if (allowed_ || held_)
+        return; // each poll raises itself
+    held_ = scheduler_.Ask(PriorityIntent::TimeCriticalForRun);
+    if (!held_) {
+        Report("refused");
+        return;
+    }
+    holdingHere = this;
+    Report("held " + scheduler_.Current().Describe());
+}
+
+void PollPriority::RunEnds() {
+    GiveBack("the run ended");
+}
+
+void PollPriority::GiveBack(const char* why) {
+    if (!held_)
+        return;
+    raised_ = false;
+    held_ = false;
+    holdingHere = nullptr;
+    scheduler_.Ask(PriorityIntent::Normal);
+    // Leaving real time takes the thread's short slices with it.
+    if (forThePoll_.shortSlices)
+        scheduler_.AskShortSlices();
+    Report(std::string("given back: ") + why + "; now " + scheduler_.Current().Describe());
+}
 
 PollPriority::PollPriority(ThreadScheduler& scheduler)
     : scheduler_(scheduler), forThePoll_(scheduler.Current()) {
@@ -33,30 +68,42 @@ std::chrono::microseconds PollPriority::LongestStretch() {
 }
 
 bool PollPriority::Raise(long double sleepSeconds, long double stretchSeconds) {
-    if (!allowed_ || raised_ || !(sleepSeconds >= Seconds(kShortestSleep)))
+    if (!(allowed_ || held_) || raised_)
         return false;
     const long double bound = Seconds(LongestStretch());
-    if (!(stretchSeconds <= bound))
+    if (!(sleepSeconds >= Seconds(kShortestSleep)) || !(stretchSeconds <= bound)) {
+        GiveBack("a poll that may not be raised");
         return false;
-    raised_ = scheduler_.Ask(PriorityIntent::TimeCriticalWithinBound);
+    }
+    raised_ = held_ || scheduler_.Ask(PriorityIntent::TimeCriticalWithinBound);
     bound_ = bound;
     return raised_;
 }
 
 void PollPriority::Woke(long double sleptSeconds) {
     if (raised_ && !(sleptSeconds >= Seconds(kShortestSleep) / 2))
-        Lower();
+        Drop();
 }
 
 void PollPriority::StretchRunning(long double seconds) {
     if (raised_ && !(seconds <= bound_))
-        Lower();
+        Drop();
+}
+
+void PollPriority::NothingToSleepThrough() {
+    GiveBack("a poll with nothing to sleep through");
+}
+
+void PollPriority::Drop() {
+    GiveBack("a poll past its bound");
+    Lower();
 }
 
 void PollPriority::Lower() {
     if (!raised_)
         return;
-    scheduler_.Ask(PriorityIntent::Normal);
+    if (!held_)
+        scheduler_.Ask(PriorityIntent::Normal);
     raised_ = false;
 }
 
@@ -78,6 +125,7 @@ long double PollCourse::Seconds(std::int64_t later, std::int64_t earlier) const 
 }
 
 void PollCourse::Sleeping(std::int64_t now, std::int64_t wake) {
+    sleeps_ = true;
     const long double sleep = Seconds(wake, now);
     raised_ = priority_ != nullptr && priority_->Raise(sleep, stretch_);
     slept_ = sleep > 0.0L;
@@ -89,6 +137,8 @@ void PollCourse::Reading(std::int64_t reading) {
     if (!awake_) {
         awake_ = true;
         wokeAt_ = reading;
+        if (!sleeps_ && priority_ != nullptr)
+            priority_->NothingToSleepThrough();
         if (raised_)
             priority_->Woke(Seconds(reading, sleptFrom_));
         return;

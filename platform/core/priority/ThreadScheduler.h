@@ -21,6 +21,10 @@ enum class PriorityIntent {
     // Real time for a bounded stretch, given back as it ends and asked for again the next time:
     // the poll's.
     TimeCriticalWithinBound,
+    // Real time lent by the desktop for a run of beats, held from the run's start to its end and
+    // given back with Normal: what the window's thread asks for once per run where the bounded
+    // raise is refused (PollPriority). False where nothing lends it.
+    TimeCriticalForRun,
 };
 
 // A system's scheduler, as the program's threads see it: every call acts on the calling thread.

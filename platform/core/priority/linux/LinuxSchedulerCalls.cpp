@@ -91,7 +91,13 @@ public:
     }
 
     bool SetRealTime(int priority) override { return SetPolicy(SCHED_FIFO, priority); }
-    bool SetNormal() override { return SetPolicy(SCHED_OTHER, 0); }
+    bool SetNormal() override {
+        // A thread that RealtimeKit raised has SCHED_RESET_ON_FORK, which it may not clear.
+        const int policy = ::sched_getscheduler(0);
+        sched_param param{};
+        return ::sched_setscheduler(
+                   0, SCHED_OTHER | (policy >= 0 ? policy & SCHED_RESET_ON_FORK : 0), &param) == 0;
+    }
     bool SetNice(int nice) override { return ::setpriority(PRIO_PROCESS, ThreadId(), nice) == 0; }
 
     bool SetShortSlices() override {
@@ -119,7 +125,7 @@ LinuxSchedulerCalls& KernelSchedulerCalls() {
 }
 
 ThreadScheduler& SystemScheduler() {
-    static LinuxThreadScheduler scheduler(KernelSchedulerCalls());
+    static LinuxThreadScheduler scheduler(KernelSchedulerCalls(), SystemRealtimeKit());
     return scheduler;
 }
 

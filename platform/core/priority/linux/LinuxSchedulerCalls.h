@@ -24,7 +24,7 @@ public:
     virtual int LowestNiceAllowed() = 0;
 
     virtual bool SetRealTime(int priority) = 0; // SCHED_FIFO
-    // SCHED_OTHER; the nice level stays.
+    // SCHED_OTHER; the nice level stays, and so does SCHED_RESET_ON_FORK.
     virtual bool SetNormal() = 0;
     virtual bool SetNice(int nice) = 0;
     // The shortest slice the kernel grants, for a SCHED_OTHER thread (Linux 6.12 and later).

@@ -17,6 +17,9 @@ bool LinuxThreadScheduler::Ask(PriorityIntent intent) {
         return calls_.SetNormal();
     case PriorityIntent::High:
         return AskHigh();
+    case PriorityIntent::TimeCriticalForRun:
+        return calls_.Current().kind == ThreadPriority::Kind::RealTime ||
+               lender_.LendToThisThread(kRealTimePriority);
     case PriorityIntent::TimeCritical:
     case PriorityIntent::TimeCriticalWithinBound:
         break;

@@ -2,6 +2,7 @@
 
 #include "platform/core/priority/ThreadScheduler.h"
 #include "platform/core/priority/linux/LinuxSchedulerCalls.h"
+#include "platform/core/priority/linux/RealtimeKit.h"
 
 namespace tambrix {
 
@@ -9,10 +10,12 @@ namespace tambrix {
 // RLIMIT_RTPRIO is lower (above every normal thread, below the system's own interrupt and
 // watchdog threads at 50 and up), whether held or within a bound; high is the nice level that
 // desktop sound servers give their own threads, -11, or the lowest that RLIMIT_NICE allows where
-// that is higher; normal is SCHED_OTHER at the thread's nice level.
+// that is higher; normal is SCHED_OTHER at the thread's nice level. Time-critical for a run is what
+// the desktop's RealtimeKit lends (SCHED_RR at the same priority, or less where it allows less).
 class LinuxThreadScheduler final : public ThreadScheduler {
 public:
-    explicit LinuxThreadScheduler(LinuxSchedulerCalls& calls) : calls_(calls) {}
+    LinuxThreadScheduler(LinuxSchedulerCalls& calls, RealTimeLender& lender)
+        : calls_(calls), lender_(lender) {}
 
     ThreadPriority Current() override { return calls_.Current(); }
     bool Ask(PriorityIntent intent) override;
@@ -25,6 +28,7 @@ private:
     bool AskHigh();
 
     LinuxSchedulerCalls& calls_;
+    RealTimeLender& lender_;
 };
 
 } // namespace tambrix

@@ -65,6 +65,8 @@ public:
             return JoinAudioTask();
         case PriorityIntent::TimeCriticalWithinBound:
             return AskTimeCritical();
+        case PriorityIntent::TimeCriticalForRun:
+            return false; // nothing lends it: the bounded raise is always allowed here
         }
         return false;
     }
