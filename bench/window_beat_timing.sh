@@ -143,6 +143,7 @@ if [ -n "${WINDOW_BEAT_KEEP:-}" ]; then
     for tempo in "${tempi[@]}"; do
         cp "$work/$tempo/recording.raw" "$WINDOW_BEAT_KEEP/recording_$tempo.raw"
         cp "$work/$tempo/beats.log" "$WINDOW_BEAT_KEEP/beats_$tempo.log"
+        cp "${server_log[$tempo]}" "$WINDOW_BEAT_KEEP/server_$tempo.log"
         [ ! -f "$work/$tempo/gtick/recording.raw" ] || cp "$work/$tempo/gtick/recording.raw" "$WINDOW_BEAT_KEEP/gtick_$tempo.raw"
     done
 fi
