@@ -30,8 +30,10 @@ onset_tool=$(built_tool bench/bench_first_onset)
 open_work_folder
 use_ordinary_account "$work"
 start_xvfb || fail "no virtual display"
-[ -n "$sdl_driver" ] || sdl_driver="$program_audio_driver"
-export SDL_AUDIODRIVER="$sdl_driver" QT_QPA_PLATFORM=xcb HOME="$work"
+# On PipeWire the program picks its driver itself unless told; elsewhere the harness's driver.
+[ -n "$sdl_driver" ] || [ "${TAMBRIX_SOUND_SERVER:-}" = pipewire ] || sdl_driver="$program_audio_driver"
+if [ -n "$sdl_driver" ]; then export SDL_AUDIODRIVER="$sdl_driver"; else unset SDL_AUDIODRIVER; fi
+export QT_QPA_PLATFORM=xcb HOME="$work"
 
 stream_open() { [ "$(program_streams)" -ge 1 ]; }
 device_rested() { [ "$(program_streams)" -eq 0 ]; }
@@ -59,13 +61,14 @@ key_to_sound() {
     onset=$("$onset_tool" "$recording" | cut -d' ' -f1)
     delay=$(awk -v k="$key_ns" -v n="$now_ns" -v s="$samples" -v o="$onset" -v r="$RECORD_RATE" \
         'BEGIN { printf "%.1f", (n - k) / 1e6 - (s - o) * 1000 / r }')
-    xdotool key --window "$window" --clearmodifiers alt+k
+    # The window may be gone before the key's release reaches it: the program ends at once.
+    xdotool key --window "$window" --clearmodifiers alt+k 2>/dev/null || true
     wait_for_end 10 || stop_program
     [ -z "${FIRST_SOUND_KEEP:-}" ] || { mkdir -p "$FIRST_SOUND_KEEP"; cp "$run/beats.log" "$FIRST_SOUND_KEEP/beats_$(basename "$run").log"; cp "$pulse_log" "$FIRST_SOUND_KEEP/server_$(basename "$run").log"; }
     stop_pulse_sink
 }
 
-echo "on $(platform_desc), $(nproc) cores; as $(run_user_desc); server: $(sound_server_desc) (SDL driver $sdl_driver); load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "on $(platform_desc), $(nproc) cores; as $(run_user_desc); server: $(sound_server_desc) (SDL driver ${sdl_driver:-chosen by the program}); load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 declare -A figures
 for ((i = 1; i <= runs; i++)); do
     for how in open rested; do

@@ -30,8 +30,9 @@
 # --busy: every core but one kept busy by a process at normal priority; --saturated: every core.
 # --build-load: a -j2 build of a scratch copy of the project runs meanwhile. --tempo: the tempi
 # to run (default 120 and 400). --pipewire (or TAMBRIX_SOUND_SERVER=pipewire): PipeWire instead
-# of PulseAudio. --sdl-driver: the SDL audio driver the program is started with (default
-# pulseaudio; pipewire is SDL's own PipeWire client). --no-gtick: the program alone.
+# of PulseAudio. --sdl-driver: the SDL audio driver the program is started with (SDL_AUDIODRIVER;
+# by default pulseaudio, or on PipeWire the program's own choice: SDL's PipeWire client).
+# --no-gtick: the program alone.
 # --rtkit: the program and its sound server ask RealtimeKit for real-time priority, as on a desktop
 # that runs it: needs scripts/bench-setup.sh (the daemon, and the account its rule names). Without
 # it, neither asks (no session bus, the server told not to), as on a desktop without it.
@@ -92,14 +93,16 @@ fi
 [ "$build_load" -eq 0 ] || start_build_load "$root" "$work/build-load"
 [ "$platform" = linux ] || gtick_runs=0
 command -v gtick >/dev/null 2>&1 || { [ "$gtick_runs" -eq 0 ] || echo "gtick is not installed (bash scripts/bench-setup.sh): its figures are left out"; gtick_runs=0; }
-[ -n "$sdl_driver" ] || sdl_driver="$program_audio_driver"
+# On PipeWire the program picks its driver itself unless told; elsewhere the harness's driver.
+[ -n "$sdl_driver" ] || [ "${TAMBRIX_SOUND_SERVER:-}" = pipewire ] || sdl_driver="$program_audio_driver"
+if [ -n "$sdl_driver" ]; then export SDL_AUDIODRIVER="$sdl_driver"; else unset SDL_AUDIODRIVER; fi
 
 load="quiet"
 [ "$busy_processes" -eq 0 ] || load="$busy_processes busy processes ($([ "$busy_processes" -ge "$(nproc)" ] && echo saturated || echo busy))"
 [ "$build_load" -eq 0 ] || load="${load/quiet/} a -j2 build"
 server="$(sound_server_desc)"
 [ "$platform" != wine ] || server="$server, under Wine"
-echo "on $(platform_desc), $(nproc) cores; as $(run_user_desc); load: $load; server: $server (SDL driver $sdl_driver); RealtimeKit: $([ "$rtkit" -eq 1 ] && echo asked || echo not asked)"
+echo "on $(platform_desc), $(nproc) cores; as $(run_user_desc); load: $load; server: $server (SDL driver ${sdl_driver:-chosen by the program}); RealtimeKit: $([ "$rtkit" -eq 1 ] && echo asked || echo not asked)"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $seconds s per run;" \
     "Start $([ "$after_rest" -eq 1 ] && echo "once the device rested" || echo "$wait_before_start s after the window shows")$([ "$late_stream" -eq 1 ] && echo "; late stream")"
 device_rested() { [ "$(program_streams)" -eq 0 ]; }
@@ -111,7 +114,7 @@ for tempo in "${tempi[@]}"; do
     [ "$late_stream" -eq 1 ] || start_sink_recorder "$run/recording.raw" || fail "the sink cannot be recorded"
     new_program_folder "$tempo/program"
     write_settings "${DEFAULT_NAME}\r\n%s\r\n" "$tempo"
-    TAMBRIX_BEAT_LOG="$(program_path "$run/beats.log")" SDL_AUDIODRIVER="$sdl_driver" QT_QPA_PLATFORM=xcb \
+    TAMBRIX_BEAT_LOG="$(program_path "$run/beats.log")" QT_QPA_PLATFORM=xcb \
         XDG_RUNTIME_DIR="$run/run" launch_program
     [ "$late_stream" -eq 0 ] || start_sink_recorder "$run/recording.raw" || fail "the sink cannot be recorded"
     if [ "$after_rest" -eq 1 ]; then
