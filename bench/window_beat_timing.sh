@@ -155,8 +155,14 @@ for tempo in "${tempi[@]}"; do
     echo "--- $(nproc) cores, $load, $server: readout ${readout[$tempo]}; CPU during the run ${cpu[$tempo]} % of one core; load average ${loadavg[$tempo]}"
     [ "$platform" != wine ] ||
         echo "    $(platform_desc): ${cpu_with_server[$tempo]} % of one core with wineserver"
+    # SDL's PipeWire client plays past the PulseAudio interface, whose log counts underruns.
+    program_log_args=(--pulse-log "${server_log[$tempo]}" --log-from "${log_from[$tempo]}")
+    if [ "${sound_server:-}" = pipewire ] && [[ "${sdl_driver:-pipewire}" == pipewire* ]]; then
+        program_log_args=()
+        echo "  (underruns not counted: SDL's PipeWire client plays past the PulseAudio interface's log)"
+    fi
     "$analyse" "$work/$tempo/recording.raw" "$work/$tempo/beats.log" --tempo "$tempo" \
-        --rate "$RECORD_RATE" --pulse-log "${server_log[$tempo]}" --log-from "${log_from[$tempo]}" || true
+        --rate "$RECORD_RATE" "${program_log_args[@]}" || true
     if [ -f "$work/$tempo/gtick/recording.raw" ]; then
         echo "    gtick, same server and load, right after: load average ${gtick_loadavg[$tempo]}"
         "$analyse" "$work/$tempo/gtick/recording.raw" --tempo "$tempo" --rate "$RECORD_RATE" \
