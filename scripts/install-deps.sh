@@ -13,13 +13,14 @@ packages=(
   libgtest-dev libgmock-dev googletest
   xvfb xauth xdotool x11-utils imagemagick
   pulseaudio pulseaudio-utils
+  pipewire wireplumber pipewire-pulse dbus
   fonts-freefont-ttf fonts-liberation
   locales
   libxkbcommon-x11-0 libxcb-cursor0 libxcb-icccm4 libxcb-image0 libxcb-keysyms1
   libxcb-randr0 libxcb-render-util0 libxcb-shape0 libxcb-xinerama0 libxcb-xkb1
 )
 if [ "${1:-}" = --bench ]; then
-  packages+=(rtkit dbus polkitd gtick)
+  packages+=(rtkit polkitd gtick)
 fi
 
 . "$(dirname "$0")/apt-packages.sh"
