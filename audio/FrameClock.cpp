@@ -91,7 +91,12 @@ bool FrameClock::CloseBlock() {
     if (const auto rest = detector_.Settle(*block, line_)) {
         line_.Shift(*rest, 0);
     } else if (const auto move = detector_.OnBlock(*block, line_)) {
-        line_.Shift(move->step, move->after);
+        // A young line's drift says little, and its first blocks may still have been settling:
+        // it starts again beyond the move rather than carry them.
+        if (line_.SpannedSeconds() < clock::kYoungLineSeconds)
+            line_.KeepNewest(move->after);
+        else
+            line_.Shift(move->step, move->after);
         line_.Add(*block);
         ++moves_;
         return true;

@@ -64,6 +64,16 @@ inline constexpr double kMoveSpreads = 6.0;
 inline constexpr double kMoveFloorSeconds = 0.0015;
 inline constexpr double kMoveStraddleShare = 0.5;
 inline constexpr double kMoveLevelShare = 1.0;
+// A line that spans less than this is young: blocks that may lie beyond a move are judged against
+// its drift from before them (a few blocks off the line tilt a young drift towards themselves),
+// and when the stream moves it is drawn again from the blocks beyond the move alone (the drift it
+// learnt is mostly noise, and a stream that has just opened settles for its first seconds, which
+// a shift would carry past the move).
+inline constexpr double kYoungLineSeconds = 5.0;
+// In a young line a move must be at least this large: its few blocks cannot tell a step from a
+// second or so of callbacks that all come 2 ms late (a processor that wakes late), which a line
+// with more blocks behind it sees come and go.
+inline constexpr double kYoungMoveFloorSeconds = 0.003;
 // A move is looked for, and the blocks' spread taken, only once this many blocks draw the line:
 // with fewer, a block's distance from it says nothing about a move.
 inline constexpr std::size_t kMoveMinBlocks = 3;

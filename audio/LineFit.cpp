@@ -9,7 +9,7 @@ LineFit::LineFit(double counterFrequency, double nominalPeriod)
     : frequency_(counterFrequency), nominalPeriod_(nominalPeriod) {}
 
 std::size_t LineFit::Count() const {
-    return std::min(total_, clock::kBlocks);
+    return std::min(kept_, clock::kBlocks);
 }
 
 const Block& LineFit::Latest(std::size_t i) const {
@@ -25,11 +25,15 @@ double LineFit::At(double frame) const {
 }
 
 double LineFit::WithoutNewest(double frame, std::size_t skip) const {
+    return WithoutNewest(frame, skip, drift_);
+}
+
+double LineFit::WithoutNewest(double frame, std::size_t skip, double drift) const {
     const std::size_t last = std::min(Count(), skip + clock::kLineBlocks);
     double sum = 0.0;
     for (std::size_t i = skip; i < last; ++i) {
         const Block& b = Latest(i);
-        sum += b.offset + drift_ * (frame - b.frame) * nominalPeriod_;
+        sum += b.offset + drift * (frame - b.frame) * nominalPeriod_;
     }
     return last > skip ? sum / double(last - skip) : 0.0;
 }
@@ -43,7 +47,20 @@ void LineFit::Shift(double step, std::size_t newest) {
 
 void LineFit::Add(const Block& block) {
     blocks_[total_++ % clock::kBlocks] = block;
+    ++kept_;
     Draw();
+}
+
+void LineFit::KeepNewest(std::size_t newest) {
+    kept_ = std::min(kept_, newest);
+    if (Count() > 0)
+        Draw();
+}
+
+double LineFit::SpannedSeconds() const {
+    const std::size_t count = Count();
+    return count > 0 ? (Latest(0).frame - Latest(count - 1).frame) * nominalPeriod_ / frequency_
+                     : 0.0;
 }
 
 void LineFit::Draw() {
@@ -60,8 +77,7 @@ void LineFit::Draw() {
                 slopes_[pairs++] = (newer.offset - older.offset) / (apart * nominalPeriod_);
         }
     // Drawn towards zero while the blocks span little time.
-    const double spanned =
-        (Latest(0).frame - Latest(count - 1).frame) * nominalPeriod_ / frequency_;
+    const double spanned = SpannedSeconds();
     const double weight = spanned * spanned /
                           (spanned * spanned + clock::kDriftSpanSeconds * clock::kDriftSpanSeconds);
     drift_ = pairs > 0 ? weight * std::clamp(MedianOf(slopes_.data(), pairs), -clock::kMaxDrift,

@@ -26,12 +26,17 @@ public:
 
     std::size_t Count() const;
     // The line's offset at `frame` as the latest blocks but the `newest` draw it: their mean, each
-    // carried along the drift to `frame`.
+    // carried along the drift (or along `drift`) to `frame`.
     double WithoutNewest(double frame, std::size_t newest) const;
+    double WithoutNewest(double frame, std::size_t newest, double drift) const;
 
     // Every block but the `newest` latest moves by `step`, and the line is drawn again: the drift
     // learnt so far stays, only the offset changes.
     void Shift(double step, std::size_t newest);
+    // Only the `newest` latest blocks are kept, and the line is drawn again from them.
+    void KeepNewest(std::size_t newest);
+    // Seconds between the oldest and the newest block.
+    double SpannedSeconds() const;
     // A new block; the line is drawn again.
     void Add(const Block& block);
 
@@ -45,6 +50,7 @@ private:
     double nominalPeriod_;
     std::array<Block, clock::kBlocks> blocks_{};
     std::size_t total_ = 0; // blocks ever added
+    std::size_t kept_ = 0;  // of them, the latest that the line may use
     std::array<double, clock::kBlocks*(clock::kBlocks - 1) / 2> slopes_{};
     std::array<double, clock::kBlocks> residuals_{};
     double drift_ = 0.0;

@@ -35,25 +35,32 @@ std::optional<MoveDetector::Move> MoveDetector::OnBlock(const Block& block, cons
     if (blockCount_ == blocks_.size()) {
         std::rotate(blocks_.begin(), blocks_.begin() + 1, blocks_.end());
         std::rotate(spreads_.begin(), spreads_.begin() + 1, spreads_.end());
+        std::rotate(drifts_.begin(), drifts_.begin() + 1, drifts_.end());
     } else {
         ++blockCount_;
     }
     blocks_[blockCount_ - 1] = block;
     spreads_[blockCount_ - 1] = line.Spread();
+    drifts_[blockCount_ - 1] = line.Drift();
     if (blockCount_ < clock::kMoveBlocks || !line.Drawn() ||
         line.Count() < clock::kMoveMinBlocks + clock::kMoveBlocks - 1)
         return std::nullopt;
 
     // Each block's distance from the line as the blocks before all of them draw it, so that those
-    // of them already in the line do not bend it towards themselves.
+    // of them already in the line do not bend it towards themselves. A young line's drift comes
+    // from so few blocks that these tilt it towards themselves too (a step looks like a drift):
+    // there the drift is the one from before them.
     const std::size_t inLine = clock::kMoveBlocks - 1;
+    const bool young = line.SpannedSeconds() < clock::kYoungLineSeconds;
+    const double drift = young ? drifts_.front() : line.Drift();
     std::array<double, clock::kMoveBlocks> off{};
     for (std::size_t i = 0; i < clock::kMoveBlocks; ++i)
-        off[i] = blocks_[i].offset - line.WithoutNewest(blocks_[i].frame, inLine);
+        off[i] = blocks_[i].offset - line.WithoutNewest(blocks_[i].frame, inLine, drift);
 
     // How far the blocks scattered before the oldest of these came.
     const double limit =
-        std::max(clock::kMoveSpreads * spreads_.front(), clock::kMoveFloorSeconds * frequency_);
+        std::max(clock::kMoveSpreads * spreads_.front(),
+                 (young ? clock::kYoungMoveFloorSeconds : clock::kMoveFloorSeconds) * frequency_);
     // The oldest may straddle the move and lie only part of the way; the others lie beyond it,
     // all on the same side, and level with one another.
     const bool later = off.back() > 0;

@@ -47,9 +47,12 @@ private:
     std::size_t recentCount_ = 0;
     bool settling_ = false; // a far move's step waits for the next block to settle it
     // The latest blocks, newest last: those that may lie beyond a move; and how far the line's
-    // blocks scattered as each came, so that those beyond a move do not widen their own limit.
+    // blocks scattered, and its drift, as each came, so that those beyond a move neither widen
+    // their own limit nor tilt the line they are judged against (a young line takes a step for
+    // a drift).
     std::array<Block, clock::kMoveBlocks> blocks_{};
     std::array<double, clock::kMoveBlocks> spreads_{};
+    std::array<double, clock::kMoveBlocks> drifts_{};
     std::size_t blockCount_ = 0;
 };
 

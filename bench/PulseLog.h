@@ -6,8 +6,9 @@
 #include <ios>
 #include <string>
 
-// The private PulseAudio server's log (bench/pulse_sink.sh starts it at its debug level): the one
-// place where the benchmarks count the underruns it noted.
+// The private sound server's log (harness/sound.sh starts PulseAudio at its debug level, and
+// PipeWire's PulseAudio interface with its debug messages): the one place where the benchmarks
+// count the underruns it noted.
 namespace tambrix::bench {
 
 // The log's size in bytes: where what comes next will start. 0 without a log.
@@ -29,7 +30,8 @@ inline long CountUnderruns(const std::string& log, std::uintmax_t from, std::uin
     in.read(text.data(), std::streamsize(text.size()));
     text.resize(std::size_t(in.gcount()));
     long count = 0;
-    for (const char* mark : {"Implicit underrun of", "Underrun on"})
+    // PulseAudio's two, then PipeWire's for a playback stream that had too little to read.
+    for (const char* mark : {"Implicit underrun of", "Underrun on", "] underrun read:"})
         for (std::size_t at = 0; (at = text.find(mark, at)) != std::string::npos; ++at)
             ++count;
     return count;

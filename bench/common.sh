@@ -16,6 +16,10 @@
 #   cpu_shares S PIDS...         the same for each set PIDS over one S seconds, one figure each
 #   require_bench_setup WHAT     stops the benchmark, saying why, unless scripts/bench-setup.sh
 #                                has set up WHAT (it says what it does)
+#   record_gtick T F S           gtick (Debian's metronome) plays T per minute for S seconds
+#                                through the running sound server, recorded into F/recording.raw;
+#                                sets gtick_log_from[T] (the server log's size as it started) and
+#                                gtick_loadavg[T]
 
 source "$(dirname "${BASH_SOURCE[0]}")/../harness/harness.sh"
 
@@ -91,6 +95,29 @@ cpu_shares() {
             'BEGIN { printf "%.2f\n", 100 * t / hz / s }'
         i=$((i + 1))
     done | paste -sd' '
+}
+
+# gtick: its tempo and its output (PulseAudio) come from its run control file in HOME; its window
+# comes up stopped with the Start button focused, so Space starts it.
+record_gtick() {
+    local tempo="$1" folder="$2" seconds="$3" gpid gwindow=""
+    mkdir -p "$folder"
+    printf 'SampleFilename = <default>\nSoundDevice = <pulseaudio>\nMinBPM = 10\nMaxBPM = 1000\nSpeed = %s\nVolume = 100\nMeter = 1\n' \
+        "$tempo" >"$folder/.gtickrc"
+    hand_to_user "$folder"
+    start_sink_recorder "$folder/recording.raw" || { echo "gtick's run cannot be recorded" >&2; return 1; }
+    (cd "$folder" && HOME="$folder" exec "${as_user_prefix[@]}" gtick) >"$folder/gtick.log" 2>&1 &
+    gpid=$!
+    wait_until 10 eval 'gwindow=$(xdotool search --onlyvisible --pid "$gpid" 2>/dev/null | head -n 1); [ -n "$gwindow" ]' ||
+        { echo "gtick's window did not appear" >&2; end_process "$gpid"; stop_sink_recorder; return 1; }
+    gtick_log_from[$tempo]=$(stat -c %s "$pulse_log")
+    # Xvfb runs no window manager: focus the window itself, then press Space.
+    xdotool windowfocus --sync "$gwindow" key space 2>/dev/null || true
+    sleep "$seconds"
+    gtick_loadavg[$tempo]=$(cut -d' ' -f1 /proc/loadavg)
+    end_process "$gpid"
+    sleep 0.5 # its last beat reaches the recorder
+    stop_sink_recorder
 }
 
 require_bench_setup() {

@@ -3,8 +3,9 @@
 # /proc/<pid>/stat, for the idle window (while its device is still open, and once it has rested
 # after 30 s of nothing) and for runs at 120 and 400 per minute, side by side with gtick, a
 # metronome from Debian's packages, measured the same way (scripts/bench-setup.sh installs it;
-# without it that row is left out). Both play through a private PulseAudio null sink as the
-# ordinary account under Xvfb. Prints figures only.
+# without it that row is left out). Both play through a private sound server's null sink as the
+# ordinary account under Xvfb: PulseAudio, or PipeWire with TAMBRIX_SOUND_SERVER=pipewire (where
+# the program picks its SDL driver itself). Prints figures only.
 #
 # Given the Windows build's tambrix.exe, the program runs under Wine (its sound through Wine's
 # PulseAudio driver) and its row is labelled as Wine's, with a second row that adds Wine's server,
@@ -20,15 +21,16 @@ seconds="${2:-20}"
 open_work_folder
 use_ordinary_account "$work"
 start_xvfb || fail "no virtual display"
-start_pulse_sink "$work" || fail "no PulseAudio server"
-export SDL_AUDIODRIVER="$program_audio_driver" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run" HOME="$work"
+start_sound_server "$work" || fail "no sound server"
+export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run" HOME="$work"
+if [ "$sound_server" = pipewire ] && [ "$platform" = linux ]; then unset SDL_AUDIODRIVER; else export SDL_AUDIODRIVER="$program_audio_driver"; fi
 
 # Idle is measured from this long after the window shows: the start-up's own work is over by then.
 readonly SETTLE_SECONDS=2
 stream_open() { [ "$(program_streams)" -ge 1 ]; }
 device_rested() { [ "$(program_streams)" -eq 0 ]; }
 
-echo "on $(platform_desc); load average before: $(cut -d' ' -f1-3 /proc/loadavg); as $(run_user_desc); $seconds s per figure"
+echo "on $(platform_desc), $(nproc) cores; server: $(sound_server_desc); load average before: $(cut -d' ' -f1-3 /proc/loadavg); as $(run_user_desc); $seconds s per figure"
 printf '%-28s %10s %8s %8s %8s\n' "program" "idle, open" "idle" "120/min" "400/min"
 
 # Each figure for the program alone and with what does its work besides (program_pids).

@@ -8,3 +8,5 @@ tambrix_tool(bench plain_window Qt6::Widgets)
 tambrix_tool(bench bare_window Qt6::Widgets)
 # A run of the real window: its recording against its beat log.
 tambrix_tool(bench window_beat_analysis)
+# A key to its sound: the first beat in a recording.
+tambrix_tool(bench first_onset)

@@ -2,9 +2,11 @@
 // log (TAMBRIX_BEAT_LOG): the spread of the recorded intervals, the tempo heard against the set
 // one, what the sound path added (the recorded onsets against a straight line through the beat
 // readings), what the poll lost (the beat readings' own lateness), and the log's counts and the
-// audio thread's priority. bench/window_beat_timing.sh records the runs and calls this.
+// audio thread's priority. bench/window_beat_timing.sh records the runs and calls this. Without
+// a beat log (another metronome's recording) only what the recording itself shows: its intervals'
+// spread, the tempo heard and the server's underruns.
 //
-//   bench_window_beat_analysis <recording.raw> <beat log> --tempo T [--rate R]
+//   bench_window_beat_analysis <recording.raw> [<beat log>] --tempo T [--rate R]
 //                              [--pulse-log FILE --log-from BYTE]
 
 #include "bench/PulseLog.h"
@@ -84,6 +86,39 @@ void PrintDeviations(const char* what, const std::vector<double>& v) {
                 Percentile(dev, 0.5), Percentile(dev, 0.95), s.worst, s.sd);
 }
 
+// The recorded tempo against the set one, as a percentage.
+void PrintTempo(const Spread& s, double tempo, double period, double first) {
+    std::printf("  recorded tempo %.4f per minute against %.0f: %+.4f %%; first interval %.4f ms "
+                "(period %.4f ms)\n",
+                60000.0 / s.mean, tempo, (period / s.mean - 1.0) * 100.0, first, period);
+}
+
+// A recording with no beat log beside it: the intervals between its onsets, leaving out those
+// more than a third of a period off (a beat not heard, or one heard twice).
+template <typename Underruns>
+int AnalyseRecordingAlone(const std::vector<double>& onsets, double tempo, int rate,
+                          Underruns printUnderruns) {
+    const double period = 60000.0 / tempo;
+    std::printf("%.0f per minute, the recording alone: %zu onsets\n", tempo, onsets.size());
+    printUnderruns();
+    std::vector<double> intervals;
+    std::size_t off = 0;
+    for (std::size_t k = 1; k < onsets.size(); ++k) {
+        const double ms = (onsets[k] - onsets[k - 1]) * 1000.0 / rate;
+        if (std::abs(ms - period) < period / 3.0)
+            intervals.push_back(ms);
+        else
+            ++off;
+    }
+    if (intervals.empty())
+        return 1;
+    std::printf("  intervals %zu, left out (more than a third of a period off) %zu\n",
+                intervals.size(), off);
+    PrintDeviations("recorded |interval - mean|", intervals);
+    PrintTempo(SpreadOf(intervals), tempo, period, intervals.front());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -107,20 +142,25 @@ int main(int argc, char** argv) {
         else
             logPath = arg;
     }
-    if (recording.empty() || logPath.empty() || tempo <= 0) {
-        std::fprintf(stderr, "usage: bench_window_beat_analysis <recording.raw> <beat log> "
+    if (recording.empty() || tempo <= 0) {
+        std::fprintf(stderr, "usage: bench_window_beat_analysis <recording.raw> [<beat log>] "
                              "--tempo T [--rate R] [--pulse-log FILE --log-from BYTE]\n");
         return 2;
     }
     const std::vector<double> onsets = FindBeats(ReadRecording(recording), rate);
+    const double period = 60000.0 / tempo; // ms
+    const auto printUnderruns = [&] {
+        if (!pulseLog.empty())
+            std::printf("  underruns (server log): %ld\n",
+                        CountUnderruns(pulseLog, logFrom, LogSize(pulseLog)));
+    };
+    if (logPath.empty())
+        return AnalyseRecordingAlone(onsets, tempo, rate, printUnderruns);
     const Log log = ReadLog(logPath);
 
-    const double period = 60000.0 / tempo; // ms
     std::printf("%.0f per minute: audio thread %s; poll %s; %s\n", tempo, log.priority.c_str(),
                 log.pollPriority.c_str(), log.stats.c_str());
-    if (!pulseLog.empty())
-        std::printf("  underruns (server log): %ld\n",
-                    CountUnderruns(pulseLog, logFrom, LogSize(pulseLog)));
+    printUnderruns();
     if (log.firstCallback >= 0 && log.started > 0)
         std::printf("  first callback %.1f ms after the device started\n",
                     double(log.firstCallback - log.started) / 1e6);
@@ -188,10 +228,7 @@ int main(int argc, char** argv) {
         return 1;
     const Spread s = SpreadOf(intervals);
     PrintDeviations("recorded |interval - mean|", intervals);
-    std::printf("  recorded tempo %.4f per minute against %.0f: %+.4f %%; first interval %.4f ms "
-                "(period %.4f ms)\n",
-                60000.0 / s.mean, tempo, (period / s.mean - 1.0) * 100.0, intervals.front(),
-                period);
+    PrintTempo(s, tempo, period, intervals.front());
     PrintDeviations("what the poll lost (beat readings' |interval - mean|)", readingIntervals);
     // Each heard interval less its readings' interval: what the sound path added to it.
     std::vector<double> added;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Beat timing through the real window: the real program under Xvfb, sounding through SDL2 into a
-# private PulseAudio null sink whose monitor is recorded. For each tempo (120, then 400) the
+# private sound server's null sink whose monitor is recorded (PulseAudio, or with --pipewire
+# PipeWire with its PulseAudio interface, as Debian's desktop plays). For each tempo (120, then 400) the
 # program starts afresh from a folder whose Wav.dat holds that tempo; Start is clicked two seconds
 # after the window shows (as soon as it shows with --immediate), Stop after the run's seconds,
 # then Exit. The program writes its beat log (TAMBRIX_BEAT_LOG: each beat's counter reading, the
@@ -8,7 +9,10 @@
 # with the recording: the median, 95th percentile and worst of |interval - mean|, the tempo heard
 # against the set one, what the sound path added (the fit residual of the onsets against the beat
 # readings) and what the poll lost, the beats left out, the server's underruns, the priority each
-# thread got, and the program's CPU share during the run. Builds nothing.
+# thread got, and the program's CPU share during the run. Every run prints the core count, the
+# load, the server, its underruns and the frame clock's moves beside its figures. With gtick
+# installed (scripts/bench-setup.sh), gtick plays each tempo in the same conditions right after
+# the program, recorded the same way, and its figures follow the program's. Builds nothing.
 #
 # Given the Windows build's tambrix.exe, the same runs go through Wine (its sound through Wine's
 # PulseAudio driver), with the Linux build's analysis beside it; every figure is then labelled as
@@ -20,10 +24,15 @@
 #
 #   bench/window_beat_timing.sh <tambrix executable> [seconds per run, default 25]
 #                               [--immediate] [--after-rest] [--late-stream] [--as-root]
-#                               [--busy] [--build-load] [--rtkit] [--tempo N]...
+#                               [--busy | --saturated] [--build-load] [--rtkit] [--tempo N]...
+#                               [--pipewire] [--sdl-driver D] [--no-gtick]
 #
-# --busy: one process keeps a core busy at normal priority. --build-load: a -j2 build of a
-# scratch copy of the project runs meanwhile. --tempo: the tempi to run (default 120 and 400).
+# --busy: every core but one kept busy by a process at normal priority; --saturated: every core.
+# --build-load: a -j2 build of a scratch copy of the project runs meanwhile. --tempo: the tempi
+# to run (default 120 and 400). --pipewire (or TAMBRIX_SOUND_SERVER=pipewire): PipeWire instead
+# of PulseAudio. --sdl-driver: the SDL audio driver the program is started with (SDL_AUDIODRIVER;
+# by default pulseaudio, or on PipeWire the program's own choice: SDL's PipeWire client).
+# --no-gtick: the program alone.
 # --rtkit: the program and its sound server ask RealtimeKit for real-time priority, as on a desktop
 # that runs it: needs scripts/bench-setup.sh (the daemon, and the account its rule names). Without
 # it, neither asks (no session bus, the server told not to), as on a desktop without it.
@@ -43,8 +52,10 @@ seconds=25
 wait_before_start=2
 after_rest=0
 late_stream=0
-busy=0
+busy_processes=0
 build_load=0
+sdl_driver=""
+gtick_runs=1
 rtkit=0
 tempi=()
 while [ $# -gt 0 ]; do
@@ -53,7 +64,11 @@ while [ $# -gt 0 ]; do
     --after-rest) after_rest=1 ;;
     --late-stream) late_stream=1 ;;
     --as-root) export TAMBRIX_AS_ROOT=1 ;;
-    --busy) busy=1 ;;
+    --busy) busy_processes=$(($(nproc) - 1)) ;;
+    --saturated) busy_processes=$(nproc) ;;
+    --pipewire) export TAMBRIX_SOUND_SERVER=pipewire ;;
+    --sdl-driver) sdl_driver="$2"; shift ;;
+    --no-gtick) gtick_runs=0 ;;
     --build-load) build_load=1 ;;
     --rtkit) rtkit=1 ;;
     --tempo) tempi+=("$2"); shift ;;
@@ -74,25 +89,32 @@ if [ "$rtkit" -eq 1 ]; then
 else
     export PULSE_REALTIME=no
 fi
-[ "$busy" -eq 0 ] || start_busy_load
+[ "$busy_processes" -eq 0 ] || start_busy_load "$busy_processes"
 [ "$build_load" -eq 0 ] || start_build_load "$root" "$work/build-load"
+[ "$platform" = linux ] || gtick_runs=0
+command -v gtick >/dev/null 2>&1 || { [ "$gtick_runs" -eq 0 ] || echo "gtick is not installed (bash scripts/bench-setup.sh): its figures are left out"; gtick_runs=0; }
+# On PipeWire the program picks its driver itself unless told; elsewhere the harness's driver.
+[ -n "$sdl_driver" ] || [ "${TAMBRIX_SOUND_SERVER:-}" = pipewire ] || sdl_driver="$program_audio_driver"
+if [ -n "$sdl_driver" ]; then export SDL_AUDIODRIVER="$sdl_driver"; else unset SDL_AUDIODRIVER; fi
 
 load="quiet"
-[ "$busy" -eq 0 ] || load="one busy process"
-[ "$build_load" -eq 0 ] || load="a -j2 build"
-echo "on $(platform_desc); as $(run_user_desc); load: $load; RealtimeKit: $([ "$rtkit" -eq 1 ] && echo asked || echo not asked)"
+[ "$busy_processes" -eq 0 ] || load="$busy_processes busy processes ($([ "$busy_processes" -ge "$(nproc)" ] && echo saturated || echo busy))"
+[ "$build_load" -eq 0 ] || load="${load/quiet/} a -j2 build"
+server="$(sound_server_desc)"
+[ "$platform" != wine ] || server="$server, under Wine"
+echo "on $(platform_desc), $(nproc) cores; as $(run_user_desc); load: $load; server: $server (SDL driver ${sdl_driver:-chosen by the program}); RealtimeKit: $([ "$rtkit" -eq 1 ] && echo asked || echo not asked)"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $seconds s per run;" \
     "Start $([ "$after_rest" -eq 1 ] && echo "once the device rested" || echo "$wait_before_start s after the window shows")$([ "$late_stream" -eq 1 ] && echo "; late stream")"
 device_rested() { [ "$(program_streams)" -eq 0 ]; }
-declare -A readout log_from cpu cpu_with_server
+declare -A readout server_log log_from cpu cpu_with_server loadavg gtick_log_from gtick_loadavg
 for tempo in "${tempi[@]}"; do
     run="$work/$tempo"
     mkdir -p "$run"
-    start_pulse_sink "$run" || fail "no PulseAudio server"
+    start_sound_server "$run" || fail "no sound server"
     [ "$late_stream" -eq 1 ] || start_sink_recorder "$run/recording.raw" || fail "the sink cannot be recorded"
     new_program_folder "$tempo/program"
     write_settings "${DEFAULT_NAME}\r\n%s\r\n" "$tempo"
-    TAMBRIX_BEAT_LOG="$(program_path "$run/beats.log")" SDL_AUDIODRIVER="$program_audio_driver" QT_QPA_PLATFORM=xcb \
+    TAMBRIX_BEAT_LOG="$(program_path "$run/beats.log")" QT_QPA_PLATFORM=xcb \
         XDG_RUNTIME_DIR="$run/run" launch_program
     [ "$late_stream" -eq 0 ] || start_sink_recorder "$run/recording.raw" || fail "the sink cannot be recorded"
     if [ "$after_rest" -eq 1 ]; then
@@ -101,8 +123,10 @@ for tempo in "${tempi[@]}"; do
         sleep "$wait_before_start" # when a user clicks Start: part of the case measured
     fi
     log_from[$tempo]=$(stat -c %s "$pulse_log")
+    server_log[$tempo]="$pulse_log"
     start_run
     read -r cpu[$tempo] cpu_with_server[$tempo] < <(cpu_shares "$seconds" "$app_pid" "$(program_pids)")
+    loadavg[$tempo]=$(cut -d' ' -f1 /proc/loadavg)
     stop_run
     readout[$tempo]="$shown"
     click_at "$EXIT_X" "$EXIT_Y"
@@ -112,6 +136,7 @@ for tempo in "${tempi[@]}"; do
     placed=$(grep -c '^request .* frame ' "$run/beats.log" || true)
     wait_for_onsets "$run/recording.raw" "$placed" 5 ||
         echo "window_beat_timing: the recording holds $heard of the $placed beats placed" >&2
+    [ "$gtick_runs" -eq 0 ] || record_gtick "$tempo" "$run/gtick" "$seconds"
     stop_pulse_sink
 done
 echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -121,13 +146,26 @@ if [ -n "${WINDOW_BEAT_KEEP:-}" ]; then
     for tempo in "${tempi[@]}"; do
         cp "$work/$tempo/recording.raw" "$WINDOW_BEAT_KEEP/recording_$tempo.raw"
         cp "$work/$tempo/beats.log" "$WINDOW_BEAT_KEEP/beats_$tempo.log"
+        cp "${server_log[$tempo]}" "$WINDOW_BEAT_KEEP/server_$tempo.log"
+        [ ! -f "$work/$tempo/gtick/recording.raw" ] || cp "$work/$tempo/gtick/recording.raw" "$WINDOW_BEAT_KEEP/gtick_$tempo.raw"
     done
 fi
 
 for tempo in "${tempi[@]}"; do
-    echo "--- readout ${readout[$tempo]}; CPU during the run ${cpu[$tempo]} % of one core"
+    echo "--- $(nproc) cores, $load, $server: readout ${readout[$tempo]}; CPU during the run ${cpu[$tempo]} % of one core; load average ${loadavg[$tempo]}"
     [ "$platform" != wine ] ||
         echo "    $(platform_desc): ${cpu_with_server[$tempo]} % of one core with wineserver"
+    # SDL's PipeWire client plays past the PulseAudio interface, whose log counts underruns.
+    program_log_args=(--pulse-log "${server_log[$tempo]}" --log-from "${log_from[$tempo]}")
+    if [ "${sound_server:-}" = pipewire ] && [[ "${sdl_driver:-pipewire}" == pipewire* ]]; then
+        program_log_args=()
+        echo "  (underruns not counted: SDL's PipeWire client plays past the PulseAudio interface's log)"
+    fi
     "$analyse" "$work/$tempo/recording.raw" "$work/$tempo/beats.log" --tempo "$tempo" \
-        --rate "$RECORD_RATE" --pulse-log "$work/$tempo/pulse.log" --log-from "${log_from[$tempo]}" || true
+        --rate "$RECORD_RATE" "${program_log_args[@]}" || true
+    if [ -f "$work/$tempo/gtick/recording.raw" ]; then
+        echo "    gtick, same server and load, right after: load average ${gtick_loadavg[$tempo]}"
+        "$analyse" "$work/$tempo/gtick/recording.raw" --tempo "$tempo" --rate "$RECORD_RATE" \
+            --pulse-log "${server_log[$tempo]}" --log-from "${gtick_log_from[$tempo]}" || true
+    fi
 done

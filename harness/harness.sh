@@ -36,8 +36,9 @@
 # The window (window.sh): the controls' places, find_client_area, in_window, click_at,
 #   type_tempo, show_focus, start_run, stop_run, wait_for_readout, error_boxes,
 #   wait_for_error_boxes, dismiss_error_box, the list's fixed names, RESTED_AFTER_SECONDS
-# The sound (sound.sh): start_pulse_sink, start_sink_recorder, stop_sink_recorder,
-#   stop_pulse_sink, program_streams, count_onsets, wait_for_onsets
+# The sound (sound.sh): start_pulse_sink, start_pipewire_sink, start_sound_server,
+#   sound_server_desc, start_sink_recorder, stop_sink_recorder, stop_pulse_sink, program_streams,
+#   count_onsets, wait_for_onsets
 # The account (account.sh): use_ordinary_account, as_user, hand_to_user, run_user_desc
 # Wine (wine.sh): use_wine_build, windows_tool, window_report, control_text_at, error_box_texts,
 #   set_read_only, program_path, end_session, program_pids, platform_desc, stop_wine

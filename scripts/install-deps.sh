@@ -16,8 +16,9 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick
   desktop-file-utils appstream
   pulseaudio pulseaudio-utils
+  pipewire wireplumber pipewire-pulse dbus
   fonts-freefont-ttf fonts-liberation
-  dbus at-spi2-core python3-pyatspi
+  at-spi2-core python3-pyatspi
   rtkit polkitd
   locales
   libxkbcommon-x11-0 libxcb-cursor0 libxcb-icccm4 libxcb-image0 libxcb-keysyms1

@@ -142,13 +142,8 @@ TEST(FrameClock, FollowsAMovedStreamOnceAndIsSteadyAfter) {
     }
 }
 
-// Beats read exactly a period apart land at frames as evenly spaced as the frames allow, on the
-// callbacks that the real program logged: the clock itself adds no unevenness, neither once it has
-// learnt nor in a run that starts as soon as the stream has opened (a key pressed on a window
-// whose device rested), while the clock's first lines still move by milliseconds.
-TEST(FrameClock, EvenReadingsLandEvenlyOnARecordedStream) {
-    std::ifstream in(std::string(TAMBRIX_SOURCE_DIR) + "/tests/data/null_sink_callbacks.txt");
-    ASSERT_TRUE(in) << "the recorded callbacks are missing";
+std::vector<std::pair<std::int64_t, std::int64_t>> RecordedCallbacks(const std::string& name) {
+    std::ifstream in(std::string(TAMBRIX_SOURCE_DIR) + "/tests/data/" + name);
     std::vector<std::pair<std::int64_t, std::int64_t>> callbacks;
     std::string line;
     while (std::getline(in, line)) {
@@ -157,28 +152,52 @@ TEST(FrameClock, EvenReadingsLandEvenlyOnARecordedStream) {
         if (line[0] != '#' && words >> entry >> frame)
             callbacks.emplace_back(entry, frame);
     }
-    ASSERT_GT(callbacks.size(), 2000u);
+    return callbacks;
+}
 
+// Beats read exactly a period apart land at frames as evenly spaced as the frames allow, on the
+// callbacks that the real program logged: the clock itself adds no unevenness, neither once it has
+// learnt nor in a run that starts as soon as the stream has opened (a key pressed on a window
+// whose device rested), while the clock's first lines still move by milliseconds. Through
+// PipeWire's PulseAudio interface, a callback that comes late moves every later one against its
+// frame for good; in the recorded stream this happens two seconds after it opened, while the
+// line is young: the clock takes it for a moved stream (once), not for a drift that would tilt
+// the beats for the rest of the run.
+TEST(FrameClock, EvenReadingsLandEvenlyOnARecordedStream) {
     struct Run {
         double firstBeat; // seconds after the first callback
         double period;    // seconds
     };
-    for (const Run run : {Run{2.5, 0.5}, Run{0.02, 0.15}, Run{0.1, 0.15}, Run{0.2, 0.15}}) {
-        SCOPED_TRACE("first beat at " + std::to_string(run.firstBeat) + " s");
-        // Each beat is placed as the mixer places it: at the first callback after its reading.
-        FrameClock clock(kFrequency, kRate, kBuffer);
-        double reading = double(callbacks.front().first) + run.firstBeat * kFrequency;
-        std::vector<double> frames;
-        for (const auto& [entry, frame] : callbacks) {
-            clock.Update(entry, frame);
-            for (; reading <= double(entry); reading += run.period * kFrequency)
-                frames.push_back(std::round(clock.PlaceSound(reading)));
+    const struct {
+        const char* file;
+        std::vector<Run> runs;
+        std::uint64_t moves;
+    } streams[] = {
+        {"null_sink_callbacks.txt", {{2.5, 0.5}, {0.02, 0.15}, {0.1, 0.15}, {0.2, 0.15}}, 0},
+        {"pipewire_pulse_callbacks.txt", {{5.0, 0.5}, {5.0, 0.15}}, 1},
+    };
+    for (const auto& stream : streams) {
+        const auto callbacks = RecordedCallbacks(stream.file);
+        ASSERT_GT(callbacks.size(), 1500u) << "the recorded callbacks are missing: " << stream.file;
+        for (const Run run : stream.runs) {
+            SCOPED_TRACE(std::string(stream.file) + ", first beat at " +
+                         std::to_string(run.firstBeat) + " s, every " + std::to_string(run.period) +
+                         " s");
+            // Each beat is placed as the mixer places it: at the first callback after its reading.
+            FrameClock clock(kFrequency, kRate, kBuffer);
+            double reading = double(callbacks.front().first) + run.firstBeat * kFrequency;
+            std::vector<double> frames;
+            for (const auto& [entry, frame] : callbacks) {
+                clock.Update(entry, frame);
+                for (; reading <= double(entry); reading += run.period * kFrequency)
+                    frames.push_back(std::round(clock.PlaceSound(reading)));
+            }
+            ASSERT_GT(frames.size(), 20u);
+            const double mean = (frames.back() - frames.front()) / double(frames.size() - 1);
+            for (std::size_t k = 1; k < frames.size(); ++k)
+                EXPECT_NEAR(frames[k] - frames[k - 1], mean, 3.0) << "beat " << k;    // 0.06 ms
+            EXPECT_EQ(clock.Moves(), stream.moves);
         }
-        ASSERT_GT(frames.size(), 50u);
-        const double mean = (frames.back() - frames.front()) / double(frames.size() - 1);
-        for (std::size_t k = 1; k < frames.size(); ++k)
-            EXPECT_NEAR(frames[k] - frames[k - 1], mean, 3.0) << "beat " << k; // frames: 0.06 ms
-        EXPECT_EQ(clock.Moves(), 0u);
     }
 }
 

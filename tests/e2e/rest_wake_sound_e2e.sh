@@ -5,22 +5,35 @@
 # anew takes its first buffers at once and then nothing for a second or two. Once the idle window
 # has let go of its device (its stream leaves the server), Alt+T wakes it and asks for one beat:
 # the recording must hold exactly that click, and the beat log must say it was placed, not left
-# out. Alt+K then ends the program.
+# out. Alt+K then ends the program. With TAMBRIX_SOUND_SERVER=pipewire the same runs on PipeWire
+# (its session manager and PulseAudio interface under a private session bus), where the program
+# picks its SDL driver itself, and the recorder takes 5 ms blocks, so that the time from the key
+# to the click can be printed (bench/first_sound.sh sets it beside the one with the device open).
 # Usage: rest_wake_sound_e2e.sh <tambrix executable>
 # Exit code 77 (skipped) only when no virtual display can be started.
 set -uo pipefail
 source "$(dirname "$0")/../../harness/harness.sh"
 
-begin_e2e "$1" pulseaudio pactl parec
-start_pulse_sink "$work" || fail "no PulseAudio server"
-export SDL_AUDIODRIVER=pulseaudio XDG_RUNTIME_DIR="$work/run" TAMBRIX_BEAT_LOG="$work/beats.log"
+if [ "${TAMBRIX_SOUND_SERVER:-pulseaudio}" = pipewire ]; then
+    begin_e2e "$1" pipewire wireplumber pipewire-pulse dbus-daemon pactl parec
+    unset SDL_AUDIODRIVER
+else
+    begin_e2e "$1" pulseaudio pactl parec
+    export SDL_AUDIODRIVER=pulseaudio
+fi
+start_sound_server "$work" || fail "no sound server"
+echo "on $(sound_server_desc)"
+export XDG_RUNTIME_DIR="$work/run" TAMBRIX_BEAT_LOG="$work/beats.log"
+onset_tool=$(built_tool bench/bench_first_onset)
+recorder_latency=default-latency
+[ "$sound_server" != pipewire ] || recorder_latency=""
 
 stream_open() { [ "$(program_streams)" -ge 1 ]; }
 stream_gone() { [ "$(program_streams)" -eq 0 ]; }
 
 # The recorder at its default latency, before the program: the sink has a client from the start.
 recording="$work/recording.raw"
-start_sink_recorder "$recording" default-latency || fail "the sink cannot be recorded"
+start_sink_recorder "$recording" $recorder_latency || fail "the sink cannot be recorded"
 new_program_folder program
 launch_program
 wait_until 10 stream_open || fail "the program opened no sound device"
@@ -30,10 +43,19 @@ wait_until "$((RESTED_AFTER_SECONDS + 5))" stream_gone ||
 echo "the idle window let go of its device after about $((SECONDS - started)) s"
 
 [ "$(count_onsets "$recording")" = 0 ] || fail "the recording holds sound before the Test"
+key_ns=$(date +%s%N)
 xdotool key --window "$window" --clearmodifiers alt+t
 # The stream may take its first buffers and then stall for up to two seconds; the recorder hands
 # on its samples in large blocks.
 wait_for_onsets "$recording" 1 10 || fail "the Test after the rest was not heard"
+if [ -z "$recorder_latency" ]; then
+    # When its sample was recorded: the file's length now less the samples after it.
+    now_ns=$(date +%s%N)
+    samples=$(($(stat -c %s "$recording") / 4))
+    onset=$("$onset_tool" "$recording" | cut -d' ' -f1)
+    awk -v k="$key_ns" -v n="$now_ns" -v s="$samples" -v o="$onset" -v r="$RECORD_RATE" \
+        'BEGIN { printf "key to the click after the rest: %.0f ms\n", (n - k) / 1e6 - (s - o) * 1000 / r }'
+fi
 observe_for 1 # nothing more follows
 heard=$(count_onsets "$recording")
 echo "Test after the rest: $heard click heard"
