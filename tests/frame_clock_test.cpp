@@ -195,7 +195,7 @@ TEST(FrameClock, EvenReadingsLandEvenlyOnARecordedStream) {
             ASSERT_GT(frames.size(), 20u);
             const double mean = (frames.back() - frames.front()) / double(frames.size() - 1);
             for (std::size_t k = 1; k < frames.size(); ++k)
-                EXPECT_NEAR(frames[k] - frames[k - 1], mean, 3.0) << "beat " << k;    // 0.06 ms
+                EXPECT_NEAR(frames[k] - frames[k - 1], mean, 3.0) << "beat " << k; // 0.06 ms
             EXPECT_EQ(clock.Moves(), stream.moves);
         }
     }

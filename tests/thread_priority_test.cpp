@@ -21,6 +21,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tambrix {
@@ -171,6 +172,18 @@ private:
 
 // Without real time, the poll's thread asks for short slices where the system has them, and its
 // stretch is one that other threads can preempt (so the stretch is kept short).
+// A window that beeps every beat and shows the tempo it was given.
+struct BeepingWindow final : RunHooks {
+    BeepingWindow(BeatSound& sound, std::string tempoText)
+        : sound(sound), tempoText(std::move(tempoText)) {}
+    BeatSound& sound;
+    std::string tempoText;
+    std::string TempoText() override { return tempoText; }
+    void SetReadout(const std::string&) override {}
+    void FocusStopButton() override {}
+    void BeatDue(std::int64_t reading) override { sound.Beep(reading); }
+};
+
 TEST(PollPriority, AsksForShortSlicesWhereRealTimeIsNotAllowed) {
     for (const bool available : {false, true}) {
         FakeScheduler scheduler;
@@ -315,16 +328,7 @@ TEST(PollPriority, NoRunKeepsTheThreadAtRealTimeWithoutBlocking) {
         clock.wakesEarlyBy = c.wakesEarlyBy;
         ScriptedPump pump(clock);
         RecordingSound sound;
-        struct Window : RunHooks {
-            BeatSound* sound = nullptr;
-            std::string tempoText;
-            std::string TempoText() override { return tempoText; }
-            void SetReadout(const std::string&) override {}
-            void FocusStopButton() override {}
-            void BeatDue(std::int64_t reading) override { sound->Beep(reading); }
-        } window;
-        window.sound = &sound;
-        window.tempoText = c.typedTempo;
+        BeepingWindow window(sound, c.typedTempo);
         MetronomeState state;
         TempoFromSettings(state, c.settingsTempo);
         PollPriority poll(scheduler);
@@ -477,16 +481,7 @@ TEST(PollPriority, ARunsHoldKeepsTheBoundsAndIsAskedForOnce) {
         clock.scheduler = &scheduler;
         BlockingPump pump(clock, scheduler);
         RecordingSound sound;
-        struct Window : RunHooks {
-            BeatSound* sound = nullptr;
-            std::string tempoText;
-            std::string TempoText() override { return tempoText; }
-            void SetReadout(const std::string&) override {}
-            void FocusStopButton() override {}
-            void BeatDue(std::int64_t reading) override { sound->Beep(reading); }
-        } window;
-        window.sound = &sound;
-        window.tempoText = c.typedTempo;
+        BeepingWindow window(sound, c.typedTempo);
         MetronomeState state;
         TempoFromSettings(state, c.settingsTempo);
         PollPriority poll(scheduler);

@@ -8,6 +8,8 @@
 //   accessible <class> <role number> <role text>|<name>|<description>|<value>
 // Exit code 1 when no visible window's title starts with the prefix, 2 on a usage error, 3 when
 // COM cannot start.
+#include "harness/windows/ProgramWindows.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,42 +19,7 @@
 
 namespace {
 
-std::string Utf8(const std::wstring& text) {
-    if (text.empty())
-        return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string out(size, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size, nullptr,
-                        nullptr);
-    return out;
-}
-
-std::wstring TitleOf(HWND window) {
-    const int length = GetWindowTextLengthW(window);
-    std::wstring text(std::size_t(length) + 1, L'\0');
-    text.resize(std::size_t(GetWindowTextW(window, text.data(), length + 1)));
-    return text;
-}
-
-struct Search {
-    std::wstring prefix;
-    HWND main = nullptr;
-};
-
-BOOL CALLBACK FindMain(HWND window, LPARAM data) {
-    auto* search = reinterpret_cast<Search*>(data);
-    if (IsWindowVisible(window) && TitleOf(window).rfind(search->prefix, 0) == 0) {
-        search->main = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL CALLBACK CollectChild(HWND window, LPARAM data) {
-    reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
-    return TRUE;
-}
+using harness::Utf8;
 
 // A text property of the object itself; empty when it has none.
 template <typename Getter> std::string TextProperty(IAccessible* object, Getter get) {
@@ -107,16 +74,12 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
         return 3;
-    Search search;
-    search.prefix = argv[1];
-    EnumWindows(FindMain, LPARAM(&search));
-    if (!search.main) {
+    const HWND main = harness::MainWindowTitled(argv[1]);
+    if (!main) {
         CoUninitialize();
         return 1;
     }
-    std::vector<HWND> children;
-    EnumChildWindows(search.main, CollectChild, LPARAM(&children));
-    for (HWND child : children)
+    for (HWND child : harness::ChildrenOf(main))
         Report(child);
     CoUninitialize();
     return 0;

@@ -23,6 +23,8 @@
 //   dpiAware <value>, dpiAwareness <value>      the manifest's settings, each when it has one
 // Exit code 1 when no visible window's title starts with the prefix (or the program has no
 // manifest), 2 on a usage error.
+#include "harness/windows/ProgramWindows.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -30,16 +32,13 @@
 
 namespace {
 
+using harness::ChildrenOf;
+using harness::TextOf;
+
+// A text for one output line: UTF-8, with line breaks written as \n.
 std::string Utf8(const std::wstring& text) {
-    if (text.empty())
-        return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string out(size, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size, nullptr,
-                        nullptr);
     std::string escaped;
-    for (const char c : out) {
+    for (const char c : harness::Utf8(text)) {
         if (c == '\n')
             escaped += "\\n";
         else if (c != '\r')
@@ -48,55 +47,31 @@ std::string Utf8(const std::wstring& text) {
     return escaped;
 }
 
-// WM_GETTEXT is carried across processes by the system, so this reads another program's controls.
-std::wstring TextOf(HWND window) {
-    const LRESULT length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
-    std::wstring text(std::size_t(length) + 1, L'\0');
-    const LRESULT got = SendMessageW(window, WM_GETTEXT, text.size(), LPARAM(text.data()));
-    text.resize(std::size_t(got));
-    return text;
-}
-
 std::wstring ClassOf(HWND window) {
     wchar_t name[256] = {};
     GetClassNameW(window, name, 256);
     return name;
 }
 
-struct Search {
-    std::wstring prefix;
-    DWORD process = 0;
-    HWND main = nullptr;
-    std::vector<HWND> others;
-};
-
-BOOL CALLBACK FindMain(HWND window, LPARAM data) {
-    auto* search = reinterpret_cast<Search*>(data);
-    if (IsWindowVisible(window) && TextOf(window).rfind(search->prefix, 0) == 0) {
-        search->main = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL CALLBACK FindOthers(HWND window, LPARAM data) {
-    auto* search = reinterpret_cast<Search*>(data);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (window != search->main && process == search->process && IsWindowVisible(window))
-        search->others.push_back(window);
-    return TRUE;
-}
-
-BOOL CALLBACK CollectChild(HWND window, LPARAM data) {
-    reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
-    return TRUE;
-}
-
-std::vector<HWND> ChildrenOf(HWND parent) {
-    std::vector<HWND> children;
-    EnumChildWindows(parent, CollectChild, LPARAM(&children));
-    return children;
+// The program's other visible top-level windows (its message boxes).
+std::vector<HWND> OtherWindowsOf(HWND main) {
+    struct Search {
+        HWND main;
+        DWORD process = 0;
+        std::vector<HWND> others;
+    } search{main, 0, {}};
+    GetWindowThreadProcessId(main, &search.process);
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* found = reinterpret_cast<Search*>(data);
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            if (window != found->main && process == found->process && IsWindowVisible(window))
+                found->others.push_back(window);
+            return TRUE;
+        },
+        LPARAM(&search));
+    return search.others;
 }
 
 void ReportList(HWND list) {
@@ -112,30 +87,28 @@ void ReportList(HWND list) {
 }
 
 int ReportWindow(const std::wstring& prefix) {
-    Search search;
-    search.prefix = prefix;
-    EnumWindows(FindMain, LPARAM(&search));
-    if (!search.main)
+    const HWND main = harness::MainWindowTitled(prefix);
+    if (!main)
         return 1;
-    const DWORD thread = GetWindowThreadProcessId(search.main, &search.process);
+    const DWORD thread = GetWindowThreadProcessId(main, nullptr);
     // The focus of another program's thread is read through its GUI thread's state.
     GUITHREADINFO gui{};
     gui.cbSize = sizeof gui;
     GetGUIThreadInfo(thread, &gui);
 
     RECT frame{};
-    GetWindowRect(search.main, &frame);
+    GetWindowRect(main, &frame);
     RECT client{};
-    GetClientRect(search.main, &client);
+    GetClientRect(main, &client);
     POINT origin{0, 0};
-    ClientToScreen(search.main, &origin);
+    ClientToScreen(main, &origin);
     std::printf("window %ld %ld %ld %ld\n", frame.left, frame.top, frame.right - frame.left,
                 frame.bottom - frame.top);
     std::printf("client %ld %ld %ld %ld\n", origin.x, origin.y, client.right, client.bottom);
-    for (HWND child : ChildrenOf(search.main)) {
+    for (HWND child : ChildrenOf(main)) {
         RECT place{};
         GetWindowRect(child, &place);
-        MapWindowPoints(nullptr, search.main, reinterpret_cast<POINT*>(&place), 2);
+        MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&place), 2);
         const std::string state = std::string(IsWindowVisible(child) ? "v" : "-") +
                                   (IsWindowEnabled(child) ? "e" : "-") +
                                   (gui.hwndFocus == child ? "f" : "-");
@@ -146,8 +119,7 @@ int ReportWindow(const std::wstring& prefix) {
         if (_wcsicmp(kind.c_str(), L"ListBox") == 0)
             ReportList(child);
     }
-    EnumWindows(FindOthers, LPARAM(&search));
-    for (HWND box : search.others) {
+    for (HWND box : OtherWindowsOf(main)) {
         std::printf("box %s\n", Utf8(TextOf(box)).c_str());
         for (HWND child : ChildrenOf(box)) {
             const std::wstring text = TextOf(child);

@@ -1,4 +1,5 @@
 #include "tests/support/AudioDriverDefault.h"
+
 #include "tests/support/Environment.h"
 
 #include <cstdlib>

@@ -1,4 +1,5 @@
 #include "platform/core/SteadyClock.h"
+
 #include "platform/core/posix/TimerSlack.h"
 
 #include <cerrno>
