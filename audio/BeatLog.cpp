@@ -25,6 +25,7 @@ BeatLog::BeatLog(std::string path) : path_(std::move(path)) {
     submits_.reserve(kRequestRoom);
     callbacks_.reserve(kCallbackRoom);
     requests_.reserve(kRequestRoom);
+    runHolds_.reserve(kRunHoldRoom);
 }
 
 template <typename T> void BeatLog::Keep(std::vector<T>& into, const T& item, std::uint64_t& lost) {

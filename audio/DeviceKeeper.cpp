@@ -130,8 +130,7 @@ void DeviceKeeper::Tick() {
         StartAttempt(nullptr, true);
         state_ = State::Opening;
     }
-    if (!ClosingADevice()) // a closing device's mixer may still read them
-        user_.FreeRetired(InUse());
+    user_.FreeRetired();
 }
 
 void DeviceKeeper::Wake() {

@@ -60,9 +60,8 @@ public:
         // A beat to sound now on the device in use (Submit): one just asked for, or one kept while
         // the device opened.
         virtual void Play(const BeatCue& beat) = 0;
-        // No device is being closed: the sounds that `inUse` (null without a device) no longer
-        // holds may be freed. At every Tick.
-        virtual void FreeRetired(Mixer* inUse) = 0;
+        // At every Tick: the sounds that no mixer reads any more may be freed.
+        virtual void FreeRetired() = 0;
     };
 
     // At most this many beats are kept while a device opens; later ones are dropped and counted.

@@ -22,7 +22,12 @@ void SoundPlayer::Preload(const std::string& path) {
 
 void SoundPlayer::TookOver() {
     library_.SetFormat(device_.Rate(), device_.Channels());
-    library_.FreeRetired(device_.InUse());
+    FreeRetired();
+}
+
+void SoundPlayer::FreeRetired() {
+    if (!device_.ClosingADevice())
+        library_.FreeRetired(device_.InUse());
 }
 
 // Only while a device is open, so no other device's mixer reads a retired sound.
@@ -38,7 +43,7 @@ void SoundPlayer::Play(const BeatCue& beat) {
     case BeatCue::Sound::File:
         library_.KeepCurrent(beat.path);
         device_.Submit(&library_.ForFile(beat.path), beat.reading, Mixer::Mode::Replace);
-        library_.FreeRetired(device_.InUse());
+        FreeRetired();
         break;
     }
 }

@@ -42,7 +42,9 @@ public:
 
     void TookOver() override;
     void Play(const BeatCue& beat) override;
-    void FreeRetired(Mixer* inUse) override { library_.FreeRetired(inUse); }
+    // Frees the sounds that the device in use no longer holds, unless a device is being closed,
+    // whose mixer may still read them.
+    void FreeRetired() override;
 
 private:
     friend class SoundServiceProbe;

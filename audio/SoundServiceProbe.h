@@ -31,8 +31,7 @@ public:
     // The sounds as they are played: in the device's format.
     const MixerSound& SoundForFile(const std::string& path) {
         const MixerSound& sound = Library().ForFile(path);
-        if (!service_.device.ClosingADevice())
-            Library().FreeRetired(service_.device.InUse());
+        service_.player.FreeRetired();
         return sound;
     }
     const MixerSound* SoundForImage(const std::uint8_t* image) { return Library().ForImage(image); }

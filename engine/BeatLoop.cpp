@@ -27,12 +27,6 @@ long double Divide(long double dividend, long double divisor) {
     return quotient;
 }
 
-// Counter readings are signed 64-bit; their difference wraps like the counter does.
-std::int64_t Difference(std::int64_t later, std::int64_t earlier) {
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(later) -
-                                     static_cast<std::uint64_t>(earlier));
-}
-
 // Adds one to a 32-bit beat count, wrapping as 32-bit arithmetic does.
 std::int32_t Incremented(std::int32_t count) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(count) + 1u);
@@ -78,8 +72,8 @@ void Poll(MetronomeState& state, const TimeAndEvents& timeAndEvents) {
     }
     state.CounterNow = clock.Counter();
     poll.Reading(state.CounterNow);
-    while (CounterSeconds(Difference(state.CounterNow, state.LastBeat), state.CounterFrequency) <
-           period) {
+    while (CounterSeconds(CounterDifference(state.CounterNow, state.LastBeat),
+                          state.CounterFrequency) < period) {
         state.CounterNow = clock.Counter();
         poll.Reading(state.CounterNow);
     }
@@ -140,7 +134,7 @@ long double CounterSeconds(std::int64_t difference, std::int64_t frequency) {
 
 long double MeasuredTempo(std::int64_t runStart, std::int64_t runEnd, std::int64_t frequency,
                           std::int32_t beats) {
-    const long double elapsed = CounterSeconds(Difference(runEnd, runStart), frequency);
+    const long double elapsed = CounterSeconds(CounterDifference(runEnd, runStart), frequency);
     const long double meanPeriod = Divide(elapsed, static_cast<long double>(beats));
     return Divide(60.0L, meanPeriod);
 }

@@ -43,7 +43,7 @@ class RecordingUser final : public DeviceKeeper::User {
 public:
     void TookOver() override { ++tookOver; }
     void Play(const BeatCue& beat) override { played.push_back(beat.reading); }
-    void FreeRetired(Mixer* /*inUse*/) override {}
+    void FreeRetired() override {}
 
     int tookOver = 0;
     std::vector<std::int64_t> played;

@@ -17,4 +17,11 @@ public:
     virtual void SleepUntilCounter(std::int64_t reading) = 0;
 };
 
+// How far `later` is from `earlier`, in counts; counter readings are signed 64-bit and their
+// difference wraps like the counter does.
+inline std::int64_t CounterDifference(std::int64_t later, std::int64_t earlier) {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(later) -
+                                     static_cast<std::uint64_t>(earlier));
+}
+
 } // namespace tambrix

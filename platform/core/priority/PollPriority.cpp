@@ -1,5 +1,7 @@
 #include "platform/core/priority/PollPriority.h"
 
+#include "platform/core/Clock.h"
+
 #include <algorithm>
 
 namespace tambrix {
@@ -30,7 +32,8 @@ void PollPriority::RunBegins() {
         return;
     }
     holdingHere = this;
-    Report("held " + scheduler_.Current().Describe());
+    if (report_)
+        Report("held " + scheduler_.Current().Describe());
 }
 
 void PollPriority::RunEnds() {
@@ -47,7 +50,8 @@ void PollPriority::GiveBack(const char* why) {
     // Leaving real time takes the thread's short slices with it.
     if (forThePoll_.shortSlices)
         scheduler_.AskShortSlices();
-    Report(std::string("given back: ") + why + "; now " + scheduler_.Current().Describe());
+    if (report_)
+        Report(std::string("given back: ") + why + "; now " + scheduler_.Current().Describe());
 }
 
 PollPriority::PollPriority(ThreadScheduler& scheduler)
@@ -118,10 +122,8 @@ PollCourse::~PollCourse() {
 }
 
 long double PollCourse::Seconds(std::int64_t later, std::int64_t earlier) const {
-    // Counter readings wrap like the counter does.
-    const auto difference = static_cast<std::int64_t>(static_cast<std::uint64_t>(later) -
-                                                      static_cast<std::uint64_t>(earlier));
-    return static_cast<long double>(difference) / static_cast<long double>(frequency_);
+    return static_cast<long double>(CounterDifference(later, earlier)) /
+           static_cast<long double>(frequency_);
 }
 
 void PollCourse::Sleeping(std::int64_t now, std::int64_t wake) {

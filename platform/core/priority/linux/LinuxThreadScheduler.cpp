@@ -9,7 +9,15 @@ namespace {
 constexpr int kRealTimePriority = 10;
 constexpr int kRaisedNice = -11;
 
+int RealTimePriorityWithin(std::optional<int> limit) {
+    return limit && *limit > 0 ? std::min(kRealTimePriority, *limit) : kRealTimePriority;
+}
+
 } // namespace
+
+LinuxThreadScheduler::LinuxThreadScheduler(LinuxSchedulerCalls& calls, RealTimeLender& lender)
+    : calls_(calls), lender_(lender),
+      realTimePriority_(RealTimePriorityWithin(calls.RealTimeLimit())) {}
 
 bool LinuxThreadScheduler::Ask(PriorityIntent intent) {
     switch (intent) {
@@ -24,9 +32,7 @@ bool LinuxThreadScheduler::Ask(PriorityIntent intent) {
     case PriorityIntent::TimeCriticalWithinBound:
         break;
     }
-    const auto limit = calls_.RealTimeLimit();
-    return calls_.SetRealTime(limit && *limit > 0 ? std::min(kRealTimePriority, *limit)
-                                                  : kRealTimePriority);
+    return calls_.SetRealTime(realTimePriority_);
 }
 
 bool LinuxThreadScheduler::AskHigh() {

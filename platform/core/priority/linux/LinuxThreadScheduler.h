@@ -14,8 +14,9 @@ namespace tambrix {
 // the desktop's RealtimeKit lends (SCHED_RR at the same priority, or less where it allows less).
 class LinuxThreadScheduler final : public ThreadScheduler {
 public:
-    LinuxThreadScheduler(LinuxSchedulerCalls& calls, RealTimeLender& lender)
-        : calls_(calls), lender_(lender) {}
+    // Reads RLIMIT_RTPRIO once: every raise of a poll then asks at that priority with no other
+    // call.
+    LinuxThreadScheduler(LinuxSchedulerCalls& calls, RealTimeLender& lender);
 
     ThreadPriority Current() override { return calls_.Current(); }
     bool Ask(PriorityIntent intent) override;
@@ -29,6 +30,7 @@ private:
 
     LinuxSchedulerCalls& calls_;
     RealTimeLender& lender_;
+    int realTimePriority_;
 };
 
 } // namespace tambrix

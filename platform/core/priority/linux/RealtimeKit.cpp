@@ -227,10 +227,14 @@ bool RealtimeKit::LendToThisThread(int priority) {
     SystemBus bus(*d);
     if (!bus.Connected())
         return false;
-    const auto most = bus.Property("MaxRealtimePriority");
-    const auto budget = bus.Property("RTTimeUSecMax");
-    if (!most || *most <= 0 || !budget || !LimitRealTimeBudget(*budget))
-        return false;
+    if (!budgetSet_) {
+        const auto most = bus.Property("MaxRealtimePriority");
+        const auto budget = bus.Property("RTTimeUSecMax");
+        if (!most || *most <= 0 || !budget || !LimitRealTimeBudget(*budget))
+            return false;
+        most_ = *most;
+        budgetSet_ = true;
+    }
     // RealtimeKit's grants carry SCHED_RESET_ON_FORK; a thread with it asks with it, as SDL does.
     sched_param param{};
     const int policy = ::sched_getscheduler(0);
@@ -239,7 +243,7 @@ bool RealtimeKit::LendToThisThread(int priority) {
         return false;
     LowerOnRealTimeOverrun();
     return bus.MakeRealTime(std::uint64_t(::getpid()), std::uint64_t(::syscall(SYS_gettid)),
-                            std::uint32_t(std::min<std::int64_t>(priority, *most)));
+                            std::uint32_t(std::min<std::int64_t>(priority, most_)));
 }
 
 RealTimeLender& SystemRealtimeKit() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <sys/types.h>
 
@@ -35,6 +36,10 @@ private:
 
     std::chrono::steady_clock::time_point asks_[kAsksPerWindow]{};
     int asked_ = 0;
+    // The daemon's limits, fixed for its life: read at the first ask that reaches it, and the
+    // process's real-time budget set from them once.
+    std::int64_t most_ = 0;
+    bool budgetSet_ = false;
 };
 
 // The one RealtimeKit client of the process.
