@@ -7,10 +7,13 @@ DeviceAttempt::DeviceAttempt(std::shared_ptr<DeviceOpener> opener, Job job)
       closes_(job.close != nullptr || job.after != nullptr) {
     shared_->job = std::move(job);
     // The thread holds the opener and the job for as long as it runs, abandoned or not.
-    thread_ = std::thread([opener = std::move(opener), shared = shared_] {
-        opener->Run([&] { Run(*opener, *shared); });
-        shared->done.store(true, std::memory_order_release);
-    });
+    thread_ =
+        std::thread([opener = std::move(opener), shared = shared_, ended = shared_->job.ended] {
+            opener->Run([&] { Run(*opener, *shared); });
+            shared->done.store(true, std::memory_order_release);
+            if (ended)
+                ended();
+        });
 }
 
 DeviceAttempt::~DeviceAttempt() {

@@ -6,6 +6,7 @@
 #include "audio/OpenedDevice.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -32,6 +33,9 @@ public:
         // At the end: the log is written once every device has closed, with these counts added.
         std::string logHeader;
         Mixer::Stats earlierCounts;
+        // Called on the attempt's thread once it is Done (may be empty); it must be safe to call
+        // from any thread, also after the keeper is gone.
+        std::function<void()> ended;
     };
 
     struct Result {

@@ -33,6 +33,7 @@ void DeviceKeeper::StartAttempt(std::unique_ptr<OpenedDevice> close, bool open) 
     job.request = request_;
     job.exactPlacement = exactPlacement_;
     job.log = log_;
+    job.ended = onAttemptEnded_;
     attempt_ = std::make_unique<DeviceAttempt>(opener_, std::move(job));
 }
 
@@ -142,6 +143,14 @@ void DeviceKeeper::Wake() {
     // The rest's close has long ended in practice; if not, the opening follows once it has.
     if (!attempt_)
         StartAttempt(nullptr, true);
+}
+
+void DeviceKeeper::AttemptEnded() {
+    FinishAttemptIfDone();
+}
+
+void DeviceKeeper::TellWhenAttemptsEnd(std::function<void()> onAttemptEnded) {
+    onAttemptEnded_ = std::move(onAttemptEnded);
 }
 
 void DeviceKeeper::UserActive() {

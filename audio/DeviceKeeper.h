@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 
 namespace tambrix {
@@ -45,7 +46,8 @@ struct DeviceOptions : OutputRequest {
 //   Closed      the program's end: nothing opens again
 //
 // The transitions are tabled in docs/threads.md and tested as a table (device_keeper_test). An
-// attempt that has ended is finished by the next event, whichever it is.
+// attempt that has ended is finished by the next event, whichever it is; the window's thread is
+// woken for one as soon as it ends (TellWhenAttemptsEnd).
 class DeviceKeeper {
 public:
     enum class State : std::uint8_t { NotStarted, Missing, Opening, Open, Lost, Resting, Closed };
@@ -91,6 +93,13 @@ public:
     void BeatWanted(const BeatCue& beat);
     void RunBegins();
     void RunEnds();
+    // An attempt's thread told that it ended (through `onAttemptEnded`): it is finished at once,
+    // so that the beats kept while a device opened sound without waiting for the next Tick.
+    void AttemptEnded();
+    // The attempts started from now on call `onAttemptEnded` on their own threads as they end; it
+    // must be safe from any thread at any time, and should bring AttemptEnded to the window's
+    // thread (CrossThreadWake). The end's close does not call it: the end waits for itself.
+    void TellWhenAttemptsEnd(std::function<void()> onAttemptEnded);
 
     // Lets what was asked for play out: returns once the mixer has given back the last request and
     // the speaker delay has passed since. At once without a device; never longer than
@@ -150,6 +159,7 @@ private:
     bool exactPlacement_;
     double reopenSeconds_;
     double restSeconds_;
+    std::function<void()> onAttemptEnded_;
 
     State state_ = State::NotStarted;
     std::unique_ptr<OpenedDevice> output_;

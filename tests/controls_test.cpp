@@ -3,6 +3,7 @@
 // level proves each control's own rule (e.g. the spinner's write when its window is made), with
 // no main window; the window's tests rely on these rules and prove how the window uses them.
 #include "platform/controls/Application.h"
+#include "platform/controls/CrossThreadWake.h"
 #include "platform/controls/RepeatingTimer.h"
 #include "platform/controls/SaveOnDisplayLoss.h"
 #include "platform/controls/TButton.h"
@@ -36,6 +37,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace tambrix {
 namespace {
@@ -493,6 +495,37 @@ TEST(RepeatingTimer, TicksWhileEventsAreServicedReportsAFailedTickAndStopsWhenGo
     const int atEnd = ticks;
     QTest::qWait(50);
     EXPECT_EQ(ticks, atEnd);
+}
+
+// --- the wake from another thread -----------------------------------------------------------
+
+// Asks from other threads run the call on the window's thread, and only while its events are
+// serviced; asks made before it ran are answered by one run; once the wake is gone (one ask still
+// pending), an ask does nothing.
+TEST(CrossThreadWake, AsksFromOtherThreadsRunTheCallOnTheWindowsThreadOnceAndNothingWhenGone) {
+    std::vector<std::thread::id> ranOn;
+    std::function<void()> ask;
+    const auto askFromAnotherThread = [&ask](int times) {
+        std::thread([&ask, times] {
+            for (int i = 0; i < times; ++i)
+                ask();
+        }).join();
+    };
+    {
+        const CrossThreadWake wake([&ranOn] { ranOn.push_back(std::this_thread::get_id()); });
+        ask = wake.Asker();
+        askFromAnotherThread(3);
+        EXPECT_TRUE(ranOn.empty());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !ranOn.empty(); }, 2000));
+        QTest::qWait(30);
+        EXPECT_EQ(ranOn, std::vector<std::thread::id>{std::this_thread::get_id()});
+        askFromAnotherThread(1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ranOn.size() == 2; }, 2000));
+        askFromAnotherThread(1);
+    }
+    askFromAnotherThread(1);
+    QTest::qWait(30);
+    EXPECT_EQ(ranOn.size(), 2u);
 }
 
 // --- the display going away ------------------------------------------------------------------

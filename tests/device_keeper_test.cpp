@@ -8,10 +8,13 @@
 #include "tests/support/VirtualClock.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tambrix {
@@ -392,6 +395,26 @@ TEST(DeviceKeeper, BeatsThatComeWhileADeviceOpensAreHandedOverInOrderWithTheirRe
         k.Settle();
         EXPECT_EQ(k.user.played.size(), DeviceKeeper::kKeptRoom);
         EXPECT_EQ(k.keeper->Stats().dropped, 3u);
+    }
+    { // The attempt's end is told from its own thread; the wake it brings hands them over.
+        Keeper k;
+        std::atomic<int> told{0};
+        std::thread::id toldOn;
+        k.keeper->TellWhenAttemptsEnd([&] {
+            toldOn = std::this_thread::get_id();
+            ++told;
+        });
+        k.ReachOpening();
+        k.keeper->BeatWanted(BeatCue{BeatCue::Sound::Beep, nullptr, {}, 5});
+        k.opener->Release();
+        for (int wait = 0; wait < 10'000 && told == 0; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(told, 1);
+        EXPECT_NE(toldOn, std::this_thread::get_id());
+        EXPECT_TRUE(k.user.played.empty());
+        k.keeper->AttemptEnded();
+        EXPECT_EQ(k.keeper->CurrentState(), State::Open);
+        EXPECT_EQ(k.user.played, (std::vector<std::int64_t>{5}));
     }
     { // No device opens: none of them sounds, then or later.
         Keeper k;

@@ -5,6 +5,7 @@
 // Linux (keys_test, selection_test, lifecycle_test); here the buttons' handlers are counters.
 #include "platform/controls/Application.h"
 #include "platform/controls/ApplicationInstance.h"
+#include "platform/controls/CrossThreadWake.h"
 #include "platform/controls/SessionEndRequest.h"
 #include "platform/controls/WindowEventPump.h"
 #include "platform/controls/windows/Win32.h"
@@ -15,11 +16,13 @@
 #include "ui/MainWindow.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <oleacc.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tambrix {
@@ -506,6 +509,45 @@ TEST(Win32Focus, MovingTheFocusBeforeTheWindowIsShownFails) {
     } catch (const EInvalidOperation& error) {
         EXPECT_STREQ(error.what(), "Cannot focus a disabled or invisible window");
     }
+}
+
+// Asks from other threads run the call on the window's thread, and only while its messages are
+// serviced; asks made before it ran are answered by one run; once the
+// wake is gone (one ask still pending), an ask does nothing.
+TEST(Win32CrossThreadWake, AsksFromOtherThreadsRunTheCallOnTheWindowsThreadOnceAndNothingWhenGone) {
+    if (!HaveDisplay())
+        GTEST_SKIP() << "no display: run with DISPLAY set (Xvfb) under Wine";
+    WindowEventPump pump;
+    std::vector<DWORD> ranOn;
+    std::function<void()> ask;
+    const auto askFromAnotherThread = [&ask](int times) {
+        std::thread([&ask, times] {
+            for (int i = 0; i < times; ++i)
+                ask();
+        }).join();
+    };
+    const auto serviceUntil = [&pump](const std::function<bool()>& done, int rounds = 200) {
+        for (int i = 0; i < rounds && !done(); ++i) {
+            pump.WaitForMessages(10);
+            pump.ProcessMessages();
+        }
+        return done();
+    };
+    {
+        const CrossThreadWake wake([&ranOn] { ranOn.push_back(GetCurrentThreadId()); });
+        ask = wake.Asker();
+        askFromAnotherThread(3);
+        EXPECT_TRUE(ranOn.empty());
+        EXPECT_TRUE(serviceUntil([&] { return !ranOn.empty(); }));
+        serviceUntil([] { return false; }, 3);
+        EXPECT_EQ(ranOn, std::vector<DWORD>{GetCurrentThreadId()});
+        askFromAnotherThread(1);
+        EXPECT_TRUE(serviceUntil([&] { return ranOn.size() == 2; }));
+        askFromAnotherThread(1);
+    }
+    askFromAnotherThread(1);
+    serviceUntil([] { return false; }, 3);
+    EXPECT_EQ(ranOn.size(), 2u);
 }
 
 TEST(Win32Application, TheTitleIsTheFileNameAfterEitherSlash) {

@@ -2,6 +2,7 @@
 #include "audio/SoundService.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/ApplicationInstance.h"
+#include "platform/controls/CrossThreadWake.h"
 #include "platform/controls/FontWarmUp.h"
 #include "platform/controls/Locale.h"
 #include "platform/controls/RepeatingTimer.h"
@@ -65,6 +66,10 @@ int main(int argc, char** argv) {
     // inside a run's poll, and the keeper waits for nothing there.
     const tambrix::RepeatingTimer deviceTick(std::chrono::milliseconds(250),
                                              [&sound] { sound->device.Tick(); });
+    // An attempt that opens or closes the device wakes the window's thread as it ends, so that a
+    // beat kept while the device opened (a Test after a rest) sounds at once, not at the next tick.
+    const tambrix::CrossThreadWake attemptEnded([&sound] { sound->device.AttemptEnded(); });
+    sound->device.TellWhenAttemptsEnd(attemptEnded.Asker());
 
     tambrix::MainWindow window(timeAndEvents, &sound->player);
     // The user coming back wakes a resting device, so that its frame clock has learnt the stream

@@ -3,6 +3,7 @@ target_sources(${target} PRIVATE
   qt/Application.cpp
   qt/ApplicationInstance.cpp
   qt/Control.cpp qt/Control.h
+  qt/CrossThreadWake.cpp
   qt/FontWarmUp.cpp
   qt/Locale.cpp
   qt/ProgramIcon.cpp qt/ProgramIcon.h

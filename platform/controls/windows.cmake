@@ -7,6 +7,7 @@ target_sources(${target} PRIVATE
   windows/Application.cpp
   windows/ApplicationInstance.cpp
   windows/Control.cpp windows/Control.h
+  windows/CrossThreadWake.cpp
   windows/DisplayScale.cpp windows/DisplayScale.h
   windows/FontWarmUp.cpp
   windows/Locale.cpp
