@@ -10,8 +10,9 @@ namespace {
 // of far longer at any tempo the window offers.
 constexpr std::size_t kCallbackRoom = std::size_t(1) << 19;
 constexpr std::size_t kRequestRoom = std::size_t(1) << 16;
-// A hold and its end for each of many runs.
+// A hold and its end for each of many runs; a hand-over for each of many wakes.
 constexpr std::size_t kRunHoldRoom = 256;
+constexpr std::size_t kHandOverRoom = 256;
 } // namespace
 
 std::unique_ptr<BeatLog> BeatLog::FromEnvironment() {
@@ -26,6 +27,7 @@ BeatLog::BeatLog(std::string path) : path_(std::move(path)) {
     callbacks_.reserve(kCallbackRoom);
     requests_.reserve(kRequestRoom);
     runHolds_.reserve(kRunHoldRoom);
+    handOvers_.reserve(kHandOverRoom);
 }
 
 template <typename T> void BeatLog::Keep(std::vector<T>& into, const T& item, std::uint64_t& lost) {
@@ -44,6 +46,10 @@ void BeatLog::OnRunHold(const std::string& what) {
         runHolds_.push_back(what);
     else
         ++lostFromWindow_;
+}
+
+void BeatLog::OnHandOver(std::size_t beats, const char* event) {
+    Keep(handOvers_, std::pair(beats, event), lostFromWindow_);
 }
 
 void BeatLog::OnPriority(const ThreadPriority& priority) {
@@ -72,6 +78,8 @@ void BeatLog::Write(const std::string& header, const Mixer::Stats& stats) const 
     std::fprintf(file, "poll-stretch %s\n", pollStretch_.c_str());
     for (const std::string& hold : runHolds_)
         std::fprintf(file, "run-hold %s\n", hold.c_str());
+    for (const auto& [beats, event] : handOvers_)
+        std::fprintf(file, "handover %zu kept, at %s\n", beats, event);
     for (const std::int64_t reading : submits_)
         std::fprintf(file, "submit %lld\n", static_cast<long long>(reading));
     for (const Callback& c : callbacks_)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tambrix {
@@ -33,6 +34,9 @@ public:
     void OnPollPriority(const ThreadPriority& priority) { pollPriority_ = priority; }
     // The window's thread: what became of a run's hold of real time (PollPriority), in words.
     void OnRunHold(const std::string& what);
+    // The window's thread: the beats kept while a device opened went to it, at the event named
+    // (a string that lives for the program).
+    void OnHandOver(std::size_t beats, const char* event);
     // The window's thread, as the program ends: what the poll learnt of its sleeps' lateness.
     void OnPollStretch(const std::string& summary) { pollStretch_ = summary; }
     void OnCallback(std::int64_t entry, std::int64_t frame, int frames, double placed) override;
@@ -63,6 +67,7 @@ private:
     std::optional<ThreadPriority> pollPriority_;
     std::string pollStretch_ = "unknown";
     std::vector<std::string> runHolds_;
+    std::vector<std::pair<std::size_t, const char*>> handOvers_;
     std::uint64_t lostFromWindow_ = 0, lostFromAudio_ = 0;
 };
 

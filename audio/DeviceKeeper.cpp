@@ -48,26 +48,27 @@ bool DeviceKeeper::IdleLongEnough() {
     return Seconds(clock_.Counter() - std::max(lastActive_, quietSince)) >= restSeconds_;
 }
 
-void DeviceKeeper::FinishAttemptIfDone() {
+void DeviceKeeper::FinishAttemptIfDone(const char* event) {
     if (attempt_ && attempt_->Done())
-        FinishAttempt();
+        FinishAttempt(event);
 }
 
 void DeviceKeeper::AwaitAttempt() {
     while (attempt_) // an ended close may start the opening that a wake asked for
-        FinishAttempt();
+        FinishAttempt("a wait for it");
 }
 
-void DeviceKeeper::FinishAttempt() {
+void DeviceKeeper::FinishAttempt(const char* event) {
     const bool opens = attempt_->Opens();
     DeviceAttempt::Result result = attempt_->Finish();
     attempt_.reset();
-    ApplyAttemptResult(std::move(result), opens);
+    ApplyAttemptResult(std::move(result), opens, event);
 }
 
 // Only an attempt started in Opening opens a device, and nothing leaves Opening while it runs
 // (but the end, which takes the attempt over).
-void DeviceKeeper::ApplyAttemptResult(DeviceAttempt::Result result, bool triedToOpen) {
+void DeviceKeeper::ApplyAttemptResult(DeviceAttempt::Result result, bool triedToOpen,
+                                      const char* event) {
     earlierCounts_ += result.closedCounts;
     if (triedToOpen)
         lastAttempt_ = clock_.Counter();
@@ -97,6 +98,8 @@ void DeviceKeeper::ApplyAttemptResult(DeviceAttempt::Result result, bool triedTo
     // In order, each with its own reading; the stream may have run for a while before the
     // device was taken over: the mixer defers those whose frames have gone by
     // (docs/frame-clock.md).
+    if (log_ && !kept_.empty())
+        log_->OnHandOver(kept_.size(), event);
     handingOverKept_ = true;
     while (!kept_.empty()) {
         const BeatCue beat = std::move(kept_.front());
@@ -114,7 +117,7 @@ void DeviceKeeper::Start() {
 }
 
 void DeviceKeeper::Tick() {
-    FinishAttemptIfDone();
+    FinishAttemptIfDone("a tick");
     if (state_ == State::NotStarted) {
         Start();
     } else if (state_ == State::Open) {
@@ -136,7 +139,7 @@ void DeviceKeeper::Tick() {
 
 void DeviceKeeper::Wake() {
     lastActive_ = clock_.Counter();
-    FinishAttemptIfDone();
+    FinishAttemptIfDone("the user, a beat or a run");
     if (state_ != State::Resting)
         return;
     state_ = State::Opening;
@@ -146,7 +149,7 @@ void DeviceKeeper::Wake() {
 }
 
 void DeviceKeeper::AttemptEnded() {
-    FinishAttemptIfDone();
+    FinishAttemptIfDone("the attempt's end");
 }
 
 void DeviceKeeper::TellWhenAttemptsEnd(std::function<void()> onAttemptEnded) {

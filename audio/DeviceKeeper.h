@@ -138,11 +138,11 @@ public:
     ThreadPriority AudioPriority() const;
 
 private:
-    // An attempt that has ended moves the state on.
-    void FinishAttemptIfDone();
+    // An attempt that has ended moves the state on, at `event` (for the beat log).
+    void FinishAttemptIfDone(const char* event);
     // Waits for the attempt (at once when it has ended) and moves the state on.
-    void FinishAttempt();
-    void ApplyAttemptResult(DeviceAttempt::Result result, bool triedToOpen);
+    void FinishAttempt(const char* event);
+    void ApplyAttemptResult(DeviceAttempt::Result result, bool triedToOpen, const char* event);
     void StartAttempt(std::unique_ptr<OpenedDevice> close, bool open);
     // The user, a beat or a run is about: a resting device wakes.
     void Wake();

@@ -5,7 +5,10 @@
 # anew takes its first buffers at once and then nothing for a second or two. Once the idle window
 # has let go of its device (its stream leaves the server), Alt+T wakes it and asks for one beat:
 # the recording must hold exactly that click, and the beat log must say it was placed, not left
-# out. Alt+K then ends the program. With TAMBRIX_SOUND_SERVER=pipewire the same runs on PipeWire
+# out; kept while the device opened (the keys' first events may have woken it before), it must
+# have been handed to the new device as soon as the device was there (when the attempt that
+# opened it ended, or at the user's next input), not at the keeper's next tick, up to a quarter of
+# a second later. Alt+K then ends the program. With TAMBRIX_SOUND_SERVER=pipewire the same runs on PipeWire
 # (its session manager and PulseAudio interface under a private session bus), where the program
 # picks its SDL driver itself, and the recorder takes 5 ms blocks, so that the time from the key
 # to the click can be printed (bench/first_sound.sh sets it beside the one with the device open).
@@ -66,4 +69,6 @@ expect_clean_end
 grep '^request ' "$work/beats.log"
 grep -q '^request [0-9-]* frame ' "$work/beats.log" || fail "the beat log has no placed request"
 ! grep -q '^request [0-9-]* passed ' "$work/beats.log" || fail "the beat log has a request left out"
+grep '^handover ' "$work/beats.log" || echo "the device was there before the Test's beat"
+! grep -q '^handover .* at a tick$' "$work/beats.log" || fail "the kept beat waited for the keeper's tick"
 echo "PASS"
