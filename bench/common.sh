@@ -105,7 +105,7 @@ record_gtick() {
     printf 'SampleFilename = <default>\nSoundDevice = <pulseaudio>\nMinBPM = 10\nMaxBPM = 1000\nSpeed = %s\nVolume = 100\nMeter = 1\n' \
         "$tempo" >"$folder/.gtickrc"
     hand_to_user "$folder"
-    start_sink_recorder "$folder/recording.raw" || { echo "gtick's run cannot be recorded" >&2; return 1; }
+    start_sink_recorder "$folder/recording.raw" ${recorder_latency:-} || { echo "gtick's run cannot be recorded" >&2; return 1; }
     (cd "$folder" && HOME="$folder" exec "${as_user_prefix[@]}" gtick) >"$folder/gtick.log" 2>&1 &
     gpid=$!
     wait_until 10 eval 'gwindow=$(xdotool search --onlyvisible --pid "$gpid" 2>/dev/null | head -n 1); [ -n "$gwindow" ]' ||

@@ -25,7 +25,7 @@
 #   bench/window_beat_timing.sh <tambrix executable> [seconds per run, default 25]
 #                               [--immediate] [--after-rest] [--late-stream] [--as-root]
 #                               [--busy | --saturated] [--build-load] [--rtkit] [--tempo N]...
-#                               [--pipewire] [--sdl-driver D] [--no-gtick]
+#                               [--pipewire] [--sdl-driver D] [--no-gtick] [--fine-recorder]
 #
 # --busy: every core but one kept busy by a process at normal priority; --saturated: every core.
 # --build-load: a -j2 build of a scratch copy of the project runs meanwhile. --tempo: the tempi
@@ -33,6 +33,10 @@
 # of PulseAudio. --sdl-driver: the SDL audio driver the program is started with (SDL_AUDIODRIVER;
 # by default pulseaudio, or on PipeWire the program's own choice: SDL's PipeWire client).
 # --no-gtick: the program alone.
+# --fine-recorder: on PipeWire too, the recorder takes the monitor in 5 ms blocks, as on PulseAudio.
+# By default it takes PipeWire's default latency there: a 5 ms recorder sets the graph's cycle to
+# 256 frames for every client, the program's included, which no user's desktop runs at unless such
+# a recorder runs; the samples recorded are the same either way.
 # --rtkit: the program and its sound server ask RealtimeKit for real-time priority, as on a desktop
 # that runs it: needs scripts/bench-setup.sh (the daemon, and the account its rule names). Without
 # it, neither asks (no session bus, the server told not to), as on a desktop without it.
@@ -58,6 +62,7 @@ sdl_driver=""
 gtick_runs=1
 rtkit=0
 tempi=()
+fine_recorder=0
 while [ $# -gt 0 ]; do
     case "$1" in
     --immediate) wait_before_start=0 ;;
@@ -69,6 +74,7 @@ while [ $# -gt 0 ]; do
     --pipewire) export TAMBRIX_SOUND_SERVER=pipewire ;;
     --sdl-driver) sdl_driver="$2"; shift ;;
     --no-gtick) gtick_runs=0 ;;
+    --fine-recorder) fine_recorder=1 ;;
     --build-load) build_load=1 ;;
     --rtkit) rtkit=1 ;;
     --tempo) tempi+=("$2"); shift ;;
@@ -106,17 +112,20 @@ echo "on $(platform_desc), $(nproc) cores; as $(run_user_desc); load: $load; ser
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $seconds s per run;" \
     "Start $([ "$after_rest" -eq 1 ] && echo "once the device rested" || echo "$wait_before_start s after the window shows")$([ "$late_stream" -eq 1 ] && echo "; late stream")"
 device_rested() { [ "$(program_streams)" -eq 0 ]; }
+recorder_latency=""
+[ "${TAMBRIX_SOUND_SERVER:-}" != pipewire ] || [ "$fine_recorder" -eq 1 ] || recorder_latency=default-latency
+echo "recorder: $([ -n "$recorder_latency" ] && echo "the server's default latency" || echo "5 ms blocks")"
 declare -A readout server_log log_from cpu cpu_with_server loadavg gtick_log_from gtick_loadavg
 for tempo in "${tempi[@]}"; do
     run="$work/$tempo"
     mkdir -p "$run"
     start_sound_server "$run" || fail "no sound server"
-    [ "$late_stream" -eq 1 ] || start_sink_recorder "$run/recording.raw" || fail "the sink cannot be recorded"
+    [ "$late_stream" -eq 1 ] || start_sink_recorder "$run/recording.raw" $recorder_latency || fail "the sink cannot be recorded"
     new_program_folder "$tempo/program"
     write_settings "${DEFAULT_NAME}\r\n%s\r\n" "$tempo"
     TAMBRIX_BEAT_LOG="$(program_path "$run/beats.log")" QT_QPA_PLATFORM=xcb \
         XDG_RUNTIME_DIR="$run/run" launch_program
-    [ "$late_stream" -eq 0 ] || start_sink_recorder "$run/recording.raw" || fail "the sink cannot be recorded"
+    [ "$late_stream" -eq 0 ] || start_sink_recorder "$run/recording.raw" $recorder_latency || fail "the sink cannot be recorded"
     if [ "$after_rest" -eq 1 ]; then
         wait_until $((RESTED_AFTER_SECONDS + 10)) device_rested || fail "the idle window's device did not rest"
     else
