@@ -80,6 +80,8 @@ done
 analyse=$(built_tool bench/bench_window_beat_analysis)
 [ "$rtkit" -eq 0 ] || require_bench_setup rtkit
 
+# The server's log lines carry its time, by which its underruns are lined up with the beats.
+export PULSE_LOG_TIME=1
 extra_cleanup=stop_load
 open_work_folder
 use_ordinary_account "$work"
@@ -105,12 +107,14 @@ server="$(sound_server_desc)"
 echo "on $(platform_desc), $(nproc) cores; as $(run_user_desc); load: $load; server: $server (SDL driver ${sdl_driver:-chosen by the program}); RealtimeKit: $([ "$rtkit" -eq 1 ] && echo asked || echo not asked)"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $seconds s per run;" \
     "Start $([ "$after_rest" -eq 1 ] && echo "once the device rested" || echo "$wait_before_start s after the window shows")$([ "$late_stream" -eq 1 ] && echo "; late stream")"
+device_open() { [ "$(program_streams)" -gt 0 ]; }
 device_rested() { [ "$(program_streams)" -eq 0 ]; }
-declare -A readout server_log log_from cpu cpu_with_server loadavg gtick_log_from gtick_loadavg
+declare -A readout server_log log_from log_anchor log_anchor_within cpu cpu_with_server loadavg gtick_log_from gtick_loadavg
 for tempo in "${tempi[@]}"; do
     run="$work/$tempo"
     mkdir -p "$run"
     start_sound_server "$run" || fail "no sound server"
+    read -r log_anchor[$tempo] log_anchor_within[$tempo] < <(server_log_anchor) || true
     [ "$late_stream" -eq 1 ] || start_sink_recorder "$run/recording.raw" || fail "the sink cannot be recorded"
     new_program_folder "$tempo/program"
     write_settings "${DEFAULT_NAME}\r\n%s\r\n" "$tempo"
@@ -118,6 +122,8 @@ for tempo in "${tempi[@]}"; do
         XDG_RUNTIME_DIR="$run/run" launch_program
     [ "$late_stream" -eq 0 ] || start_sink_recorder "$run/recording.raw" || fail "the sink cannot be recorded"
     if [ "$after_rest" -eq 1 ]; then
+        # Under Wine the stream may open only after the window shows: seen open, then closed.
+        wait_until 20 device_open || fail "the window did not open its device"
         wait_until $((RESTED_AFTER_SECONDS + 10)) device_rested || fail "the idle window's device did not rest"
     else
         sleep "$wait_before_start" # when a user clicks Start: part of the case measured
@@ -136,6 +142,8 @@ for tempo in "${tempi[@]}"; do
     placed=$(grep -c '^request .* frame ' "$run/beats.log" || true)
     wait_for_onsets "$run/recording.raw" "$placed" 5 ||
         echo "window_beat_timing: the recording holds $heard of the $placed beats placed" >&2
+    # The program's recording ends here: gtick's beats go to a recording of their own.
+    stop_sink_recorder
     [ "$gtick_runs" -eq 0 ] || record_gtick "$tempo" "$run/gtick" "$seconds"
     stop_pulse_sink
 done
@@ -157,6 +165,10 @@ for tempo in "${tempi[@]}"; do
         echo "    $(platform_desc): ${cpu_with_server[$tempo]} % of one core with wineserver"
     # SDL's PipeWire client plays past the PulseAudio interface, whose log counts underruns.
     program_log_args=(--pulse-log "${server_log[$tempo]}" --log-from "${log_from[$tempo]}")
+    if [ -n "${log_anchor[$tempo]:-}" ]; then
+        program_log_args+=(--log-anchor "${log_anchor[$tempo]}")
+        echo "  (the server log's times lined up with the program's clock to within $((log_anchor_within[$tempo] / 1000000)).$(((log_anchor_within[$tempo] / 100000) % 10)) ms)"
+    fi
     if [ "${sound_server:-}" = pipewire ] && [[ "${sdl_driver:-pipewire}" == pipewire* ]]; then
         program_log_args=()
         echo "  (underruns not counted: SDL's PipeWire client plays past the PulseAudio interface's log)"
