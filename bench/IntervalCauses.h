@@ -18,10 +18,17 @@
 //                     placement moved between them: a move of the clock);
 //   the stream's      the recording's interval less the frames' (the stream lost time between
 //                     the two frames: an underrun, which a null sink fills with silence).
-// Beside the parts: the server's underruns between the two beats (lined up by the server log's
-// time), the placement's jumps in the callbacks between the two frames, and the longest gap
-// between those callbacks.
+// Beside the parts: the underruns noted between the two beats (by the server, lined up by its
+// log's time, and by Wine), the placement's jumps in the callbacks between the two frames, and the
+// longest gap between those callbacks.
 namespace tambrix::bench {
+
+// A time the stream ran dry: the counter reading (ns) at which it was noted (NaN when unknown),
+// and who noted it (the server, for a stream it names, or Wine).
+struct Underrun {
+    double at = NAN;
+    std::string source;
+};
 
 struct Beat {
     std::int64_t reading = 0, frame = 0;
@@ -30,10 +37,8 @@ struct Beat {
 
 class IntervalCauses {
 public:
-    // `anchor`: the counter reading (ns) at which the server log's times begin; NaN when unknown.
-    IntervalCauses(const BeatLogFile& log, std::vector<ServerUnderrun> underruns, double anchor,
-                   int recordRate)
-        : log_(log), underruns_(std::move(underruns)), anchor_(anchor), recordRate_(recordRate),
+    IntervalCauses(const BeatLogFile& log, std::vector<Underrun> underruns, int recordRate)
+        : log_(log), underruns_(std::move(underruns)), recordRate_(recordRate),
           nsPerFrame_(1e9 / log.rate) {}
 
     // The reading (ns) at which the clock places `frame` of the latest stream.
@@ -47,26 +52,40 @@ public:
         return c.placed + double(frame - c.frame) * nsPerFrame_;
     }
 
-    // Times are given from `origin`: the first beat's frame as the clock placed it (ns).
-    // The server's underruns, each at its time from `origin`, with the stream's name.
-    void PrintUnderruns(double origin) const {
+    // The server's underruns, each at its time from the first beat's frame as the clock placed
+    // it, with the stream's name; and how many came before the first beat, between the first and
+    // the last, and after it (the stream's start and end).
+    void PrintUnderruns(const std::vector<Beat>& beats) const {
         if (underruns_.empty())
             return;
-        std::printf("  the server's underruns (s from the first beat):");
-        std::size_t shown = 0;
+        const double first = ReadingOfFrame(beats.front().frame);
+        const double last = ReadingOfFrame(beats.back().frame);
+        std::string times;
+        std::size_t before = 0, during = 0, after = 0, untimed = 0, shown = 0;
+        char text[96];
         for (const auto& u : underruns_) {
-            if (++shown > 12) {
-                std::printf(" and %zu more", underruns_.size() - 12);
-                break;
-            }
-            if (std::isnan(u.seconds) || std::isnan(anchor_))
-                std::printf(" (no time)");
+            const bool timed = !std::isnan(u.at);
+            if (timed)
+                (u.at < first ? before : u.at <= last ? during : after) += 1;
             else
-                std::printf(" %+.3f", (anchor_ + u.seconds * 1e9 - origin) / 1e9);
-            if (!u.stream.empty())
-                std::printf(" '%s'", u.stream.c_str());
+                ++untimed;
+            if (++shown > 12)
+                continue;
+            if (timed)
+                std::snprintf(text, sizeof text, " %+.3f", (u.at - first) / 1e9);
+            else
+                std::snprintf(text, sizeof text, " (no time)");
+            times += text;
+            if (!u.source.empty())
+                times += " " + u.source;
         }
-        std::printf("\n");
+        if (underruns_.size() > 12)
+            times += " and " + std::to_string(underruns_.size() - 12) + " more";
+        std::printf("  underruns noted (s from the first beat):%s\n", times.c_str());
+        if (untimed < underruns_.size())
+            std::printf("    %zu before the first beat, %zu between the first and the last, %zu "
+                        "after the last\n",
+                        before, during, after);
     }
 
     // One line for each interval more than `offMs` off `periodMs`, and a count of their causes.
@@ -123,19 +142,19 @@ private:
     // beats' frames.
     void PrintEvidence(const Beat& a, const Beat& b, double origin) const {
         const double from = ReadingOfFrame(a.frame), to = ReadingOfFrame(b.frame);
-        std::printf("      server:");
-        std::size_t inside = 0;
+        std::printf("      underruns:");
+        std::size_t inside = 0, timed = 0;
         for (const auto& u : underruns_) {
-            if (std::isnan(u.seconds) || std::isnan(anchor_))
+            if (std::isnan(u.at))
                 continue;
-            const double at = anchor_ + u.seconds * 1e9;
-            if (at >= from && at <= to) {
-                std::printf(" underrun at %.3f s", (at - origin) / 1e9);
+            ++timed;
+            if (u.at >= from && u.at <= to) {
+                std::printf(" at %.3f s (%s)", (u.at - origin) / 1e9, u.source.c_str());
                 ++inside;
             }
         }
         if (inside == 0)
-            std::printf(std::isnan(anchor_) ? " (no times in its log)" : " no underrun");
+            std::printf(timed == 0 && !underruns_.empty() ? " (none with a time)" : " none");
         std::printf("; clock:");
         const auto& cbs = log_.callbacks;
         std::size_t jumps = 0;
@@ -167,8 +186,7 @@ private:
     }
 
     const BeatLogFile& log_;
-    std::vector<ServerUnderrun> underruns_;
-    double anchor_;
+    std::vector<Underrun> underruns_;
     int recordRate_;
     double nsPerFrame_;
 };

@@ -12,9 +12,11 @@
 //
 //   bench_window_beat_analysis <recording.raw> [<beat log>] --tempo T [--rate R]
 //                              [--pulse-log FILE --log-from BYTE [--log-anchor NS]]
-//                              [--first-seconds S] [--off-ms MS]
+//                              [--wine-log FILE] [--first-seconds S] [--off-ms MS]
 //
 // --log-anchor: the program's counter reading (ns) at which the server log's times begin.
+// --wine-log: the program's output under Wine (WINEDEBUG=warn+pulse,+timestamp), whose
+// underflows are Wine's own record of its stream running dry.
 // --first-seconds: the span of the run's start that is reported beat by beat (default 4).
 // --off-ms: how far off the period an interval is explained (default 2).
 
@@ -22,6 +24,7 @@
 #include "bench/IntervalCauses.h"
 #include "bench/PulseLog.h"
 #include "bench/Statistics.h"
+#include "bench/WineLog.h"
 #include "harness/RecordingOnsets.h"
 
 #include <algorithm>
@@ -91,7 +94,9 @@ void PrintFirstSeconds(const std::vector<BeatLogFile::Request>& requests,
                        double seconds, double periodMs, int rate) {
     if (requests.empty() || beats.empty())
         return;
-    const std::int64_t end = requests.front().reading + std::int64_t(seconds * 1e9 + 1e6);
+    // A beat due at the span's end still belongs to it when its reading came a little late.
+    const std::int64_t end =
+        requests.front().reading + std::int64_t((seconds + periodMs / 3000.0) * 1e9);
     std::size_t asked = 0, placedCount = 0, heardCount = 0;
     for (const auto& r : requests)
         if (r.reading <= end) {
@@ -142,6 +147,7 @@ int main(int argc, char** argv) {
     double tempo = 0;
     std::string pulseLog; // the server's log, whose underruns from byte logFrom on are counted
     std::uintmax_t logFrom = 0;
+    std::string wineLog; // the program's output under Wine, with its underflows
     double logAnchor = NAN, firstSeconds = 4.0, offMs = 2.0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -155,6 +161,8 @@ int main(int argc, char** argv) {
             logFrom = std::strtoumax(argv[++i], nullptr, 10);
         else if (arg == "--log-anchor" && i + 1 < argc)
             logAnchor = std::atof(argv[++i]);
+        else if (arg == "--wine-log" && i + 1 < argc)
+            wineLog = argv[++i];
         else if (arg == "--first-seconds" && i + 1 < argc)
             firstSeconds = std::atof(argv[++i]);
         else if (arg == "--off-ms" && i + 1 < argc)
@@ -167,7 +175,8 @@ int main(int argc, char** argv) {
     if (recording.empty() || tempo <= 0) {
         std::fprintf(stderr, "usage: bench_window_beat_analysis <recording.raw> [<beat log>] "
                              "--tempo T [--rate R] [--pulse-log FILE --log-from BYTE "
-                             "[--log-anchor NS]] [--first-seconds S] [--off-ms MS]\n");
+                             "[--log-anchor NS]] [--wine-log FILE] [--first-seconds S] "
+                             "[--off-ms MS]\n");
         return 2;
     }
     const std::vector<double> onsets = FindBeats(ReadRecording(recording), rate);
@@ -279,12 +288,23 @@ int main(int argc, char** argv) {
     std::vector<Beat> beats;
     for (std::size_t k = 0; k < placed.size(); ++k)
         beats.push_back(Beat{placed[k].reading, placed[k].frame, heard[k]});
-    const IntervalCauses causes(log,
-                                pulseLog.empty()
-                                    ? std::vector<ServerUnderrun>{}
-                                    : UnderrunsIn(pulseLog, logFrom, LogSize(pulseLog)),
-                                logAnchor, rate);
-    causes.PrintUnderruns(causes.ReadingOfFrame(beats.front().frame));
+    std::vector<Underrun> underruns;
+    if (!pulseLog.empty())
+        for (const ServerUnderrun& u : UnderrunsIn(pulseLog, logFrom, LogSize(pulseLog)))
+            underruns.push_back(Underrun{logAnchor + u.seconds * 1e9,
+                                         u.stream.empty() ? "server" : "'" + u.stream + "'"});
+    if (!wineLog.empty())
+        for (const double at : WineUnderflows(wineLog))
+            underruns.push_back(Underrun{at, "Wine"});
+    // Untimed ones (NaN) last.
+    std::stable_partition(underruns.begin(), underruns.end(),
+                          [](const Underrun& u) { return !std::isnan(u.at); });
+    std::sort(underruns.begin(),
+              std::find_if(underruns.begin(), underruns.end(),
+                           [](const Underrun& u) { return std::isnan(u.at); }),
+              [](const Underrun& a, const Underrun& b) { return a.at < b.at; });
+    const IntervalCauses causes(log, std::move(underruns), rate);
+    causes.PrintUnderruns(beats);
     PrintFirstSeconds(log.requests, beats, onsets, firstSeconds, period, rate);
     causes.PrintOffIntervals(beats, period, offMs);
     return 0;
