@@ -88,6 +88,32 @@ public:
                         before, during, after);
     }
 
+    // The placement's jumps from the first beat's frame to the last one's: the clock's moves that
+    // the beats could feel, however small.
+    void PrintJumps(const std::vector<Beat>& beats) const {
+        const double origin = ReadingOfFrame(beats.front().frame);
+        const auto& cbs = log_.callbacks;
+        std::string jumps;
+        std::size_t count = 0;
+        char text[64];
+        for (std::size_t i = 1; i < cbs.size(); ++i) {
+            if (cbs[i].frame <= beats.front().frame || cbs[i - 1].frame >= beats.back().frame)
+                continue;
+            const double jump = JumpMs(i);
+            if (std::abs(jump) < kJumpMs)
+                continue;
+            if (++count <= 12) {
+                std::snprintf(text, sizeof text, " %+.2f ms at %.3f s", jump,
+                              (cbs[i].placed - origin) / 1e9);
+                jumps += text;
+            }
+        }
+        if (count > 12)
+            jumps += " and " + std::to_string(count - 12) + " more";
+        std::printf("  the clock's placement jumps during the beats: %s\n",
+                    count == 0 ? "none" : jumps.c_str() + 1);
+    }
+
     // One line for each interval more than `offMs` off `periodMs`, and a count of their causes.
     void PrintOffIntervals(const std::vector<Beat>& beats, double periodMs, double offMs) const {
         std::size_t off = 0, underrun = 0, move = 0, poll = 0, other = 0;
@@ -138,8 +164,16 @@ private:
     // A callback's placement this far from the one before, along the frames, is a jump.
     static constexpr double kJumpMs = 0.1;
 
-    // The server's underruns, the placement's jumps and the callbacks' longest gap between two
-    // beats' frames.
+    // How far callback `i`'s placement lies from the one before it, carried along the frames.
+    double JumpMs(std::size_t i) const {
+        const auto& cbs = log_.callbacks;
+        return (cbs[i].placed - cbs[i - 1].placed -
+                double(cbs[i].frame - cbs[i - 1].frame) * nsPerFrame_) /
+               1e6;
+    }
+
+    // The underruns, the placement's jumps and the callbacks' longest gap between two beats'
+    // frames.
     void PrintEvidence(const Beat& a, const Beat& b, double origin) const {
         const double from = ReadingOfFrame(a.frame), to = ReadingOfFrame(b.frame);
         std::printf("      underruns:");
@@ -162,9 +196,7 @@ private:
         for (std::size_t i = 1; i < cbs.size(); ++i) {
             if (cbs[i].frame <= a.frame || cbs[i - 1].frame >= b.frame)
                 continue;
-            const double jump = (cbs[i].placed - cbs[i - 1].placed -
-                                 double(cbs[i].frame - cbs[i - 1].frame) * nsPerFrame_) /
-                                1e6;
+            const double jump = JumpMs(i);
             if (std::abs(jump) >= kJumpMs) {
                 std::printf(" placement %+.2f ms at %.3f s (callback %.1f ms after the one "
                             "before)",

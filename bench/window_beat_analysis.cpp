@@ -306,6 +306,7 @@ int main(int argc, char** argv) {
     const IntervalCauses causes(log, std::move(underruns), rate);
     causes.PrintUnderruns(beats);
     PrintFirstSeconds(log.requests, beats, onsets, firstSeconds, period, rate);
+    causes.PrintJumps(beats);
     causes.PrintOffIntervals(beats, period, offMs);
     return 0;
 }
