@@ -1,7 +1,6 @@
 #pragma once
 
 #include "bench/BeatLogFile.h"
-#include "bench/PulseLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Why a recorded interval came off the period. The interval between two heard beats is the sum of
@@ -52,8 +52,8 @@ public:
         return c.placed + double(frame - c.frame) * nsPerFrame_;
     }
 
-    // The server's underruns, each at its time from the first beat's frame as the clock placed
-    // it, with the stream's name; and how many came before the first beat, between the first and
+    // The underruns noted, each at its time from the first beat's frame as the clock placed it,
+    // with who noted it; and how many came before the first beat, between the first and
     // the last, and after it (the stream's start and end).
     void PrintUnderruns(const std::vector<Beat>& beats) const {
         if (underruns_.empty())
