@@ -14,6 +14,9 @@
 #   cpu_share PIDS S             the CPU share of the processes PIDS (comma-separated) together
 #                                over the next S seconds, in % of one core
 #   cpu_shares S PIDS...         the same for each set PIDS over one S seconds, one figure each
+#   server_log_anchor            the program's counter reading (ns) at which the server log's
+#                                times begin (PulseAudio's, with PULSE_LOG_TIME=1), and how far
+#                                either way it may be off (ns); nothing when the log has no times
 #   require_bench_setup WHAT     stops the benchmark, saying why, unless scripts/bench-setup.sh
 #                                has set up WHAT (it says what it does)
 #   record_gtick T F S           gtick (Debian's metronome) plays T per minute for S seconds
@@ -118,6 +121,29 @@ record_gtick() {
     end_process "$gpid"
     sleep 0.5 # its last beat reaches the recorder
     stop_sink_recorder
+}
+
+# A client connects (pactl) between two readings of the program's clock, and the server logs the
+# connection at its own time; the log's times are in whole ms, hence the half ms more either way.
+# Under Wine the program's counter is Wine's, which reads CLOCK_MONOTONIC_RAW.
+server_log_anchor() {
+    [ -n "${pulse_log:-}" ] && [ -f "$pulse_log" ] || return 0
+    python3 - "$pulse_log" "$platform" <<'PY' || true
+import os, re, subprocess, sys, time
+log, platform = sys.argv[1], sys.argv[2]
+clock = time.CLOCK_MONOTONIC_RAW if platform == "wine" else time.CLOCK_MONOTONIC
+start = os.path.getsize(log)
+before = time.clock_gettime_ns(clock)
+subprocess.run(["pactl", "info"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+after = time.clock_gettime_ns(clock)
+with open(log, "rb") as f:
+    f.seek(start)
+    text = f.read().decode("utf-8", "replace")
+hit = re.search(r"\(\s*([0-9]+\.[0-9]+)\|[^\n]*client\.c: Created", text)
+if hit:
+    seconds = float(hit.group(1))
+    print((before + after) // 2 - round(seconds * 1e9), (after - before) // 2 + 500000)
+PY
 }
 
 require_bench_setup() {

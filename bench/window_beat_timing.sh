@@ -9,8 +9,12 @@
 # with the recording: the median, 95th percentile and worst of |interval - mean|, the tempo heard
 # against the set one, what the sound path added (the fit residual of the onsets against the beat
 # readings) and what the poll lost, the beats left out, the server's underruns, the priority each
-# thread got, and the program's CPU share during the run. Every run prints the core count, the
-# load, the server, its underruns and the frame clock's moves beside its figures. With gtick
+# thread got, the real-time hold's reports, and the program's CPU share during the run; then the
+# run's first 4 s beat by beat, and for each interval more than 2 ms off the period whether the
+# poll, a move of the frame clock or an underrun made it so, with the server's underruns (their
+# times from its log, PULSE_LOG_TIME) and the clock's jumps between the two beats. Every run
+# prints the core count, the load, the server, its underruns and the frame clock's moves beside
+# its figures. With gtick
 # installed (scripts/bench-setup.sh), gtick plays each tempo in the same conditions right after
 # the program, recorded the same way, and its figures follow the program's. Builds nothing.
 #
@@ -40,9 +44,9 @@
 # --rtkit: the program and its sound server ask RealtimeKit for real-time priority, as on a desktop
 # that runs it: needs scripts/bench-setup.sh (the daemon, and the account its rule names). Without
 # it, neither asks (no session bus, the server told not to), as on a desktop without it.
-# --after-rest: Start is clicked only once the idle window has closed its device (30 s of
-# nothing, DeviceOptions::restSeconds), so the pointer coming to Start opens it again just before
-# the click: the worst case of a user coming back to the window.
+# --after-rest: Start is clicked only once the idle window has opened its device and closed it
+# again (audio/rest_seconds.txt of nothing, waited out), so the pointer coming to Start opens it
+# again just before the click: the worst case of a user coming back to the window.
 # --late-stream: the recorder connects only once the window shows, so the program opens its
 # device on an idle null sink, whose first callback comes late (it sleeps in 2 s blocks).
 # WINDOW_BEAT_KEEP=<folder> keeps the recordings and the beat logs.
@@ -86,6 +90,10 @@ done
 analyse=$(built_tool bench/bench_window_beat_analysis)
 [ "$rtkit" -eq 0 ] || require_bench_setup rtkit
 
+# The server's log lines carry its time, by which its underruns are lined up with the beats; under
+# Wine, its PulseAudio driver notes each underflow of its stream, at the program's counter.
+export PULSE_LOG_TIME=1
+[ "$platform" != wine ] || export WINEDEBUG=-all,warn+pulse,+timestamp
 extra_cleanup=stop_load
 open_work_folder
 use_ordinary_account "$work"
@@ -111,15 +119,17 @@ server="$(sound_server_desc)"
 echo "on $(platform_desc), $(nproc) cores; as $(run_user_desc); load: $load; server: $server (SDL driver ${sdl_driver:-chosen by the program}); RealtimeKit: $([ "$rtkit" -eq 1 ] && echo asked || echo not asked)"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $seconds s per run;" \
     "Start $([ "$after_rest" -eq 1 ] && echo "once the device rested" || echo "$wait_before_start s after the window shows")$([ "$late_stream" -eq 1 ] && echo "; late stream")"
+device_open() { [ "$(program_streams)" -gt 0 ]; }
 device_rested() { [ "$(program_streams)" -eq 0 ]; }
 recorder_latency=""
 [ "${TAMBRIX_SOUND_SERVER:-}" != pipewire ] || [ "$fine_recorder" -eq 1 ] || recorder_latency=default-latency
 echo "recorder: $([ -n "$recorder_latency" ] && echo "the server's default latency" || echo "5 ms blocks")"
-declare -A readout server_log log_from cpu cpu_with_server loadavg gtick_log_from gtick_loadavg
+declare -A readout server_log log_from log_anchor log_anchor_within program_out cpu cpu_with_server loadavg gtick_log_from gtick_loadavg
 for tempo in "${tempi[@]}"; do
     run="$work/$tempo"
     mkdir -p "$run"
     start_sound_server "$run" || fail "no sound server"
+    read -r log_anchor[$tempo] log_anchor_within[$tempo] < <(server_log_anchor) || true
     [ "$late_stream" -eq 1 ] || start_sink_recorder "$run/recording.raw" $recorder_latency || fail "the sink cannot be recorded"
     new_program_folder "$tempo/program"
     write_settings "${DEFAULT_NAME}\r\n%s\r\n" "$tempo"
@@ -127,6 +137,8 @@ for tempo in "${tempi[@]}"; do
         XDG_RUNTIME_DIR="$run/run" launch_program
     [ "$late_stream" -eq 0 ] || start_sink_recorder "$run/recording.raw" $recorder_latency || fail "the sink cannot be recorded"
     if [ "$after_rest" -eq 1 ]; then
+        # Under Wine the stream may open only after the window shows: seen open, then closed.
+        wait_until 20 device_open || fail "the window did not open its device"
         wait_until $((RESTED_AFTER_SECONDS + 10)) device_rested || fail "the idle window's device did not rest"
     else
         sleep "$wait_before_start" # when a user clicks Start: part of the case measured
@@ -138,6 +150,7 @@ for tempo in "${tempi[@]}"; do
     loadavg[$tempo]=$(cut -d' ' -f1 /proc/loadavg)
     stop_run
     readout[$tempo]="$shown"
+    program_out[$tempo]="$program_log"
     click_at "$EXIT_X" "$EXIT_Y"
     wait_for_end 10 || { echo "window_beat_timing: the program did not end after Exit" >&2; stop_program; }
     [ "$status" -eq 0 ] || echo "window_beat_timing: the program ended with status $status" >&2
@@ -145,6 +158,8 @@ for tempo in "${tempi[@]}"; do
     placed=$(grep -c '^request .* frame ' "$run/beats.log" || true)
     wait_for_onsets "$run/recording.raw" "$placed" 5 ||
         echo "window_beat_timing: the recording holds $heard of the $placed beats placed" >&2
+    # The program's recording ends here: gtick's beats go to a recording of their own.
+    stop_sink_recorder
     [ "$gtick_runs" -eq 0 ] || record_gtick "$tempo" "$run/gtick" "$seconds"
     stop_pulse_sink
 done
@@ -156,6 +171,10 @@ if [ -n "${WINDOW_BEAT_KEEP:-}" ]; then
         cp "$work/$tempo/recording.raw" "$WINDOW_BEAT_KEEP/recording_$tempo.raw"
         cp "$work/$tempo/beats.log" "$WINDOW_BEAT_KEEP/beats_$tempo.log"
         cp "${server_log[$tempo]}" "$WINDOW_BEAT_KEEP/server_$tempo.log"
+        cp "${program_out[$tempo]}" "$WINDOW_BEAT_KEEP/program_$tempo.log"
+        # What the analysis was given beside the files, to run it again on them.
+        echo "--log-from ${log_from[$tempo]}${log_anchor[$tempo]:+ --log-anchor ${log_anchor[$tempo]}}" \
+            >"$WINDOW_BEAT_KEEP/analysis_$tempo.args"
         [ ! -f "$work/$tempo/gtick/recording.raw" ] || cp "$work/$tempo/gtick/recording.raw" "$WINDOW_BEAT_KEEP/gtick_$tempo.raw"
     done
 fi
@@ -166,10 +185,15 @@ for tempo in "${tempi[@]}"; do
         echo "    $(platform_desc): ${cpu_with_server[$tempo]} % of one core with wineserver"
     # SDL's PipeWire client plays past the PulseAudio interface, whose log counts underruns.
     program_log_args=(--pulse-log "${server_log[$tempo]}" --log-from "${log_from[$tempo]}")
+    if [ -n "${log_anchor[$tempo]:-}" ]; then
+        program_log_args+=(--log-anchor "${log_anchor[$tempo]}")
+        echo "  (the server log's times lined up with the program's clock to within $((log_anchor_within[$tempo] / 1000000)).$(((log_anchor_within[$tempo] / 100000) % 10)) ms)"
+    fi
     if [ "${sound_server:-}" = pipewire ] && [[ "${sdl_driver:-pipewire}" == pipewire* ]]; then
         program_log_args=()
         echo "  (underruns not counted: SDL's PipeWire client plays past the PulseAudio interface's log)"
     fi
+    [ "$platform" != wine ] || program_log_args+=(--wine-log "${program_out[$tempo]}")
     "$analyse" "$work/$tempo/recording.raw" "$work/$tempo/beats.log" --tempo "$tempo" \
         --rate "$RECORD_RATE" "${program_log_args[@]}" || true
     if [ -f "$work/$tempo/gtick/recording.raw" ]; then
