@@ -38,6 +38,10 @@ struct OpenedDevice {
     bool priorityRaised = false; // audio thread only
     std::atomic<int> priorityKind{int(ThreadPriority::Kind::Normal)};
     std::atomic<int> priorityValue{0};
+    // The audio thread's identity (ThreadScheduler::ThisThread), published with release once its
+    // first callback has raised it; 0 before. The thread that started the device then writes the
+    // priority fields once more, should the desktop lend the audio thread real time.
+    std::atomic<std::uint64_t> audioThread{0};
 
     // What the device's audio thread got on its first callback; Normal before that.
     ThreadPriority AudioPriority() const {

@@ -25,11 +25,13 @@ void Callback(void* userdata, Uint8* stream, int bytes) {
     const std::int64_t now = output->clock->Counter();
     if (!output->priorityRaised) {
         output->priorityRaised = true;
-        const ThreadPriority got = RaiseAudioThread(SystemScheduler());
+        ThreadScheduler& scheduler = SystemScheduler();
+        const ThreadPriority got = RaiseAudioThread(scheduler);
         output->priorityKind.store(int(got.kind), std::memory_order_relaxed);
         output->priorityValue.store(got.value, std::memory_order_relaxed);
         if (output->log)
             output->log->OnPriority(got);
+        output->audioThread.store(scheduler.ThisThread(), std::memory_order_release);
     }
     const int frames = bytes / int(sizeof(float)) / output->channels;
     output->mixer->Render(reinterpret_cast<float*>(stream), frames, now);
@@ -113,8 +115,32 @@ std::unique_ptr<OpenedDevice> SdlDeviceOpener::Open(Clock& clock, const OutputRe
 }
 
 void SdlDeviceOpener::Start(OpenedDevice& output) {
-    output.startedAt = output.clock->Counter();
+    Clock& clock = *output.clock;
+    output.startedAt = clock.Counter();
     Sdl()->PauseAudioDevice(output.device, 0);
+    // The first callback raises its thread itself (a few ms on); where it got less than real time,
+    // the desktop is asked here to lend it real time. A stream whose first callback is later than
+    // this is left as its thread raised itself.
+    constexpr double kFirstCallbackWaitSeconds = 0.05;
+    constexpr double kLookSeconds = 0.001;
+    const auto seconds = [&clock](double s) {
+        return std::int64_t(s * double(clock.CounterFrequency()));
+    };
+    const std::int64_t giveUp = output.startedAt + seconds(kFirstCallbackWaitSeconds);
+    std::uint64_t audioThread = 0;
+    while ((audioThread = output.audioThread.load(std::memory_order_acquire)) == 0 &&
+           clock.Counter() < giveUp)
+        clock.SleepUntilCounter(std::min(clock.Counter() + seconds(kLookSeconds), giveUp));
+    if (audioThread == 0)
+        return;
+    const ThreadPriority got = output.AudioPriority();
+    const ThreadPriority lent = LendAudioThread(SystemScheduler(), got, audioThread);
+    if (lent == got)
+        return;
+    output.priorityKind.store(int(lent.kind), std::memory_order_relaxed);
+    output.priorityValue.store(lent.value, std::memory_order_relaxed);
+    if (output.log)
+        output.log->OnPriority(lent);
 }
 
 Mixer::Stats SdlDeviceOpener::Close(std::unique_ptr<OpenedDevice> output) {

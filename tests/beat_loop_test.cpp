@@ -370,6 +370,10 @@ TEST_F(BeatLoopTest, PollSleepsToItsLastStretchAndServicesNothing) {
         }
         std::optional<std::chrono::microseconds> RealTimeBudget() override { return {}; }
         bool AskShortSlices() override { return false; }
+        std::uint64_t ThisThread() override { return 0; }
+        std::optional<ThreadPriority> LendTimeCriticalTo(std::uint64_t) override {
+            return std::nullopt;
+        }
     } scheduler;
     scheduler.clock = &clock;
     PollPriority poll(scheduler);

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 
 namespace tambrix {
 namespace {
@@ -70,6 +72,12 @@ public:
         calls->current = {ThreadPriority::Kind::RealTime, std::min(priority, most)};
         return true;
     }
+    std::optional<int> LendToThread(pid_t thread, int priority) override {
+        ++asks;
+        lentTo = thread;
+        return lends ? std::optional<int>(std::min(priority, most)) : std::nullopt;
+    }
+    pid_t lentTo = 0;
 };
 
 TEST(LinuxThreadPriority, DescribesEachKindInOneForm) {
@@ -180,6 +188,35 @@ TEST(LinuxThreadPriority, ARunHoldsWhatRealtimeKitLends) {
 
 // The kernel's calls: short slices keep the thread's nice level, whether or not the kernel has
 // them.
+// Another thread (the audio thread) is lent real time by RealtimeKit by its kernel id, at the
+// priority the poll's would have, or RealtimeKit's most.
+TEST(LinuxThreadPriority, AnotherThreadIsLentRealTimeByItsKernelId) {
+    const struct {
+        bool lends;
+        int most;
+        std::optional<ThreadPriority> lent;
+    } cases[] = {
+        {true, 20, ThreadPriority{ThreadPriority::Kind::RealTime, 10}},
+        {true, 4, ThreadPriority{ThreadPriority::Kind::RealTime, 4}},
+        {false, 20, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        FakeCalls calls;
+        FakeLender lender;
+        lender.calls = &calls;
+        lender.lends = c.lends;
+        lender.most = c.most;
+        LinuxThreadScheduler scheduler(calls, lender);
+        EXPECT_EQ(scheduler.LendTimeCriticalTo(31337), c.lent);
+        EXPECT_EQ(lender.lentTo, 31337);
+        EXPECT_EQ(calls.current.Describe(), "normal (nice 0)"); // the asking thread is untouched
+    }
+    FakeCalls calls;
+    FakeLender lender;
+    LinuxThreadScheduler scheduler(calls, lender);
+    EXPECT_EQ(scheduler.ThisThread(), std::uint64_t(::syscall(SYS_gettid)));
+}
+
 TEST(LinuxThreadPriority, ShortSlicesKeepTheNiceLevel) {
     std::thread([] {
         LinuxSchedulerCalls& calls = KernelSchedulerCalls();

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -98,6 +99,13 @@ public:
     bool AskShortSlices() override {
         return shortSlicesAvailable && current.kind != ThreadPriority::Kind::RealTime;
     }
+    std::uint64_t ThisThread() override { return 0; }
+    std::optional<ThreadPriority> LendTimeCriticalTo(std::uint64_t thread) override {
+        lentTo.push_back(thread);
+        return lends;
+    }
+    std::optional<ThreadPriority> lends; // what the desktop lends another thread; none by default
+    std::vector<std::uint64_t> lentTo;
 
     // The thread blocked from `from` to `to` (virtual time).
     void Blocked(std::int64_t from, std::int64_t to) {
@@ -199,6 +207,31 @@ TEST(PollPriority, AsksForShortSlicesWhereRealTimeIsNotAllowed) {
     EXPECT_EQ(poll.ForThePoll(), kRealTime);
     EXPECT_FALSE(poll.StretchPreemptible());
     EXPECT_GT(poll.StretchFor(0.5L), WakeUpLateness::kFloorSeconds);
+}
+
+// Where its own raise left the audio thread below real time, the desktop is asked, once, to lend
+// that thread real time; a thread at real time is left as it is.
+TEST(AudioThreadPriority, BelowRealTimeTheDesktopIsAskedToLendItRealTime) {
+    const ThreadPriority lent{ThreadPriority::Kind::RealTime, 10};
+    const struct {
+        const char* name;
+        ThreadPriority got;
+        std::optional<ThreadPriority> lends;
+        ThreadPriority after;
+        std::size_t asks;
+    } cases[] = {
+        {"at real time already", kRealTime, lent, kRealTime, 0},
+        {"raised, and lent", kHigh, lent, lent, 1},
+        {"normal, and lent", kNormal, lent, lent, 1},
+        {"normal, nothing lends", kNormal, std::nullopt, kNormal, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeScheduler scheduler;
+        scheduler.lends = c.lends;
+        EXPECT_EQ(LendAudioThread(scheduler, c.got, 4242), c.after);
+        EXPECT_EQ(scheduler.lentTo, std::vector<std::uint64_t>(c.asks, 4242));
+    }
 }
 
 TEST(AudioThreadPriority, TakesWhatTheSystemAllowsAndKeepsAGrantFromOutside) {

@@ -84,6 +84,10 @@ public:
     bool Ask(PriorityIntent) override { return true; }
     std::optional<std::chrono::microseconds> RealTimeBudget() override { return {}; }
     bool AskShortSlices() override { return false; }
+    std::uint64_t ThisThread() override { return 0; }
+    std::optional<ThreadPriority> LendTimeCriticalTo(std::uint64_t) override {
+        return std::nullopt;
+    }
 };
 
 // On a machine whose sleeps end 0.8 ms late, a fixed half-millisecond stretch loses 0.3 ms at

@@ -13,4 +13,11 @@ ThreadPriority RaiseAudioThread(ThreadScheduler& scheduler) {
     return scheduler.Current();
 }
 
+ThreadPriority LendAudioThread(ThreadScheduler& scheduler, const ThreadPriority& got,
+                               std::uint64_t audioThread) {
+    if (got.kind == ThreadPriority::Kind::RealTime)
+        return got;
+    return scheduler.LendTimeCriticalTo(audioThread).value_or(got);
+}
+
 } // namespace tambrix

@@ -17,4 +17,12 @@ namespace tambrix {
 // for the device to run dry. Returns what the thread has afterwards.
 ThreadPriority RaiseAudioThread(ThreadScheduler& scheduler);
 
+// After the audio thread's own raise gave it `got`: where that is less than real time, the desktop
+// is asked to lend the thread (`audioThread`, as ThisThread read it there) real time from outside,
+// as SDL's PipeWire client asks nothing for its thread and the thread itself may not wait for the
+// answer. Called by the thread that started the device, which may wait. What the audio thread
+// runs at afterwards.
+ThreadPriority LendAudioThread(ThreadScheduler& scheduler, const ThreadPriority& got,
+                               std::uint64_t audioThread);
+
 } // namespace tambrix

@@ -3,6 +3,7 @@
 #include "platform/core/priority/ThreadPriority.h"
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 
 namespace tambrix {
@@ -27,8 +28,9 @@ enum class PriorityIntent {
     TimeCriticalForRun,
 };
 
-// A system's scheduler, as the program's threads see it: every call acts on the calling thread.
-// Tests use a fake, so that the rules above it can be tried for everything a system may say.
+// A system's scheduler, as the program's threads see it: every call acts on the calling thread,
+// but LendTimeCriticalTo. Tests use a fake, so that the rules above it can be tried for everything
+// a system may say.
 class ThreadScheduler {
 public:
     virtual ~ThreadScheduler() = default;
@@ -48,6 +50,14 @@ public:
     // one, instead of waiting for that slice to end. True where the system took it; false where
     // it has no such thing.
     virtual bool AskShortSlices() = 0;
+
+    // The calling thread's identity in this system's terms, for LendTimeCriticalTo.
+    virtual std::uint64_t ThisThread() = 0;
+    // Has the desktop lend `thread` (another thread of this process, as it read ThisThread) real
+    // time for the rest of its life, where that thread may not wait for the asking itself (the
+    // audio thread in its callback). A blocking call to the desktop: made from a thread that may
+    // wait. What the thread then runs at, or nothing where nothing lends it.
+    virtual std::optional<ThreadPriority> LendTimeCriticalTo(std::uint64_t thread) = 0;
 };
 
 // This system's scheduler; stateless, shared by every thread.

@@ -1,6 +1,8 @@
 #include "platform/core/priority/linux/LinuxThreadScheduler.h"
 
 #include <algorithm>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace tambrix {
 
@@ -33,6 +35,16 @@ bool LinuxThreadScheduler::Ask(PriorityIntent intent) {
         break;
     }
     return calls_.SetRealTime(realTimePriority_);
+}
+
+std::uint64_t LinuxThreadScheduler::ThisThread() {
+    return std::uint64_t(::syscall(SYS_gettid));
+}
+
+std::optional<ThreadPriority> LinuxThreadScheduler::LendTimeCriticalTo(std::uint64_t thread) {
+    if (const auto granted = lender_.LendToThread(pid_t(thread), kRealTimePriority))
+        return ThreadPriority{ThreadPriority::Kind::RealTime, *granted};
+    return std::nullopt;
 }
 
 bool LinuxThreadScheduler::AskHigh() {

@@ -24,6 +24,9 @@ public:
         return calls_.RealTimeBudget();
     }
     bool AskShortSlices() override { return calls_.SetShortSlices(); }
+    // The thread's kernel id (gettid); RealtimeKit lends another thread real time by it.
+    std::uint64_t ThisThread() override;
+    std::optional<ThreadPriority> LendTimeCriticalTo(std::uint64_t thread) override;
 
 private:
     bool AskHigh();

@@ -209,41 +209,54 @@ void LowerOnRealTimeOverrun() {
 
 } // namespace
 
-bool RealtimeKit::WithinRate() {
+bool RealtimeKit::RateWindow::Allows() {
     const auto now = std::chrono::steady_clock::now();
-    // asks_ holds the latest kAsksPerWindow asks, oldest first once full.
-    if (asked_ == kAsksPerWindow && now - asks_[0] < kRateWindow)
+    // asks holds the latest kAsksPerWindow asks, oldest first once full.
+    if (asked == kAsksPerWindow && now - asks[0] < kRateWindow)
         return false;
-    if (asked_ == kAsksPerWindow)
-        std::rotate(asks_, asks_ + 1, asks_ + kAsksPerWindow), --asked_;
-    asks_[asked_++] = now;
+    if (asked == kAsksPerWindow)
+        std::rotate(asks, asks + 1, asks + kAsksPerWindow), --asked;
+    asks[asked++] = now;
     return true;
 }
 
-bool RealtimeKit::LendToThisThread(int priority) {
+std::optional<int> RealtimeKit::Lend(pid_t thread, int priority, RateWindow& rate) {
     const DBusLibrary* d = LoadDBus();
-    if (d == nullptr || priority <= 0 || !WithinRate())
-        return false;
+    if (d == nullptr || priority <= 0 || !rate.Allows())
+        return std::nullopt;
     SystemBus bus(*d);
     if (!bus.Connected())
-        return false;
+        return std::nullopt;
     if (!budgetSet_) {
         const auto most = bus.Property("MaxRealtimePriority");
         const auto budget = bus.Property("RTTimeUSecMax");
         if (!most || *most <= 0 || !budget || !LimitRealTimeBudget(*budget))
-            return false;
+            return std::nullopt;
         most_ = *most;
         budgetSet_ = true;
     }
     // RealtimeKit's grants carry SCHED_RESET_ON_FORK; a thread with it asks with it, as SDL does.
+    // A process may set it on a thread of its own that is not at real time.
     sched_param param{};
-    const int policy = ::sched_getscheduler(0);
-    if (policy < 0 || ::sched_getparam(0, &param) != 0 ||
-        ::sched_setscheduler(0, policy | SCHED_RESET_ON_FORK, &param) != 0)
-        return false;
+    const int policy = ::sched_getscheduler(thread);
+    if (policy < 0 || ::sched_getparam(thread, &param) != 0 ||
+        ::sched_setscheduler(thread, policy | SCHED_RESET_ON_FORK, &param) != 0)
+        return std::nullopt;
     LowerOnRealTimeOverrun();
-    return bus.MakeRealTime(std::uint64_t(::getpid()), std::uint64_t(::syscall(SYS_gettid)),
-                            std::uint32_t(std::min<std::int64_t>(priority, most_)));
+    const auto granted = std::uint32_t(std::min<std::int64_t>(priority, most_));
+    if (!bus.MakeRealTime(std::uint64_t(::getpid()), std::uint64_t(thread), granted))
+        return std::nullopt;
+    return int(granted);
+}
+
+bool RealtimeKit::LendToThisThread(int priority) {
+    const std::scoped_lock lock(mutex_);
+    return Lend(pid_t(::syscall(SYS_gettid)), priority, ownAsks_).has_value();
+}
+
+std::optional<int> RealtimeKit::LendToThread(pid_t thread, int priority) {
+    const std::scoped_lock lock(mutex_);
+    return Lend(thread, priority, otherThreads_);
 }
 
 RealTimeLender& SystemRealtimeKit() {

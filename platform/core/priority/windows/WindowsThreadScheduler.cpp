@@ -73,6 +73,11 @@ public:
 
     std::optional<std::chrono::microseconds> RealTimeBudget() override { return std::nullopt; }
     bool AskShortSlices() override { return false; }
+    std::uint64_t ThisThread() override { return GetCurrentThreadId(); }
+    // Nothing lends real time from outside: a thread joins MMCSS's task itself.
+    std::optional<ThreadPriority> LendTimeCriticalTo(std::uint64_t) override {
+        return std::nullopt;
+    }
 
 private:
     bool AskTimeCritical() {
