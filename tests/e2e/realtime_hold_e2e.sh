@@ -137,5 +137,27 @@ case_3000_starts_during_a_run() {
     echo "ok [$case_name]: $(holds | tr '\n' ';')"
 }
 
+# The audio thread's priority as the beat log tells it: what it got, last.
+case_the_audio_thread_on_pipewire_is_lent_real_time() {
+    command -v pipewire >/dev/null || { echo "ok [$case_name]: skipped, no PipeWire"; return 0; }
+    new_logged_folder pipewire
+    export TAMBRIX_SOUND_SERVER=pipewire XDG_RUNTIME_DIR="$folder/run"
+    unset SDL_AUDIODRIVER
+    trap "end_case '$xvfb_pid' '$recorder_pid'; stop_pulse_sink" EXIT
+    start_sound_server "$folder" || fail "PipeWire did not start"
+    write_settings "${DEFAULT_NAME}\r\n120\r\n"
+    launch_program
+    wait_until 10 eval '[ "$(program_streams)" -ge 1 ]' || fail "the program opened no sound device"
+    lives_through 1 "with its device open"
+    click_at "$EXIT_X" "$EXIT_Y"
+    expect_clean_end
+    local priority
+    priority=$(sed -n 's/^priority //p' "$folder/beats.log" | tail -n 1)
+    [[ "$priority" == "real time "* ]] ||
+        fail "the audio thread ran at ${priority:-an unlogged priority}, not at real time"
+    echo "ok [$case_name]: the audio thread at $priority"
+}
+
 run_cases case_a_run_holds_real_time_and_gives_it_back case_a_tempo_of_minus_60 \
-    case_a_2_gb_wav_chosen_during_a_run case_3000_starts_during_a_run
+    case_a_2_gb_wav_chosen_during_a_run case_3000_starts_during_a_run \
+    case_the_audio_thread_on_pipewire_is_lent_real_time
