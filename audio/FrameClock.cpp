@@ -45,7 +45,7 @@ void FrameClock::Update(std::int64_t entry, std::int64_t frame) {
         // from here, as if its burst had just ended.
         usableFrom_ = double(frame);
         block_.Restart(frame);
-        line_ = LineFit(frequency_, nominalPeriod_);
+        line_.Forget();
         detector_ = MoveDetector(frequency_);
     }
 

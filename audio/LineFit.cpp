@@ -57,6 +57,15 @@ void LineFit::KeepNewest(std::size_t newest) {
         Draw();
 }
 
+void LineFit::Forget() {
+    total_ = 0;
+    kept_ = 0;
+    drift_ = 0.0;
+    point_ = Block{};
+    drawn_ = false;
+    spread_ = 0.0;
+}
+
 double LineFit::SpannedSeconds() const {
     const std::size_t count = Count();
     return count > 0 ? (Latest(0).frame - Latest(count - 1).frame) * nominalPeriod_ / frequency_

@@ -35,6 +35,8 @@ public:
     void Shift(double step, std::size_t newest);
     // Only the `newest` latest blocks are kept, and the line is drawn again from them.
     void KeepNewest(std::size_t newest);
+    // Every block goes: the line is as new, without building a new one (it is large for a stack).
+    void Forget();
     // Seconds between the oldest and the newest block.
     double SpannedSeconds() const;
     // A new block; the line is drawn again.

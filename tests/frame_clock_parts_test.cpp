@@ -100,6 +100,22 @@ TEST(LineFit, TheNewestBlockDoesNotBendTheLine) {
     EXPECT_NEAR(line.WithoutNewest(20 * kBlockFrames, 0) / kMs, 5.0 / 20.0, 1e-9);
 }
 
+// A line that forgot its blocks learns from the next ones as a new line does.
+TEST(LineFit, AForgottenLineIsAsNew) {
+    LineFit line = LineOf(30, -110e-6);
+    line.Forget();
+    EXPECT_FALSE(line.Drawn());
+    EXPECT_EQ(line.Count(), 0u);
+    const LineFit fresh = LineOf(6, 50e-6);
+    for (int i = 0; i < 6; ++i) {
+        const double frame = double(i) * kBlockFrames;
+        line.Add(Block{frame, 50e-6 * frame * kNominalPeriod});
+    }
+    EXPECT_DOUBLE_EQ(line.Drift(), fresh.Drift());
+    EXPECT_DOUBLE_EQ(line.At(5 * kBlockFrames), fresh.At(5 * kBlockFrames));
+    EXPECT_DOUBLE_EQ(line.SpannedSeconds(), fresh.SpannedSeconds());
+}
+
 TEST(LineFit, AShiftMovesTheOlderBlocksAndKeepsTheDrift) {
     LineFit line = LineOf(30, -110e-6);
     line.Add(Block{30 * kBlockFrames, -110e-6 * 30 * kBlockFrames * kNominalPeriod + 4.0 * kMs});
