@@ -15,6 +15,7 @@
 #include "platform/controls/UserActivity.h"
 #include "platform/core/Errors.h"
 #include "tests/support/ErrorBoxes.h"
+#include "tests/support/OtherThread.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <QAccessible>
@@ -506,10 +507,7 @@ TEST(CrossThreadWake, AsksFromOtherThreadsRunTheCallOnTheWindowsThreadOnceAndNot
     std::vector<std::thread::id> ranOn;
     std::function<void()> ask;
     const auto askFromAnotherThread = [&ask](int times) {
-        std::thread([&ask, times] {
-            for (int i = 0; i < times; ++i)
-                ask();
-        }).join();
+        test::CallFromAnotherThread(ask, times);
     };
     {
         const CrossThreadWake wake([&ranOn] { ranOn.push_back(std::this_thread::get_id()); });

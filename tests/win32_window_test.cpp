@@ -11,6 +11,7 @@
 #include "platform/controls/windows/Win32.h"
 #include "platform/core/Errors.h"
 #include "platform/core/windows/WideText.h"
+#include "tests/support/OtherThread.h"
 #include "tests/support/TempProgramDir.h"
 #include "tests/support/VirtualClock.h"
 #include "ui/MainWindow.h"
@@ -521,10 +522,7 @@ TEST(Win32CrossThreadWake, AsksFromOtherThreadsRunTheCallOnTheWindowsThreadOnceA
     std::vector<DWORD> ranOn;
     std::function<void()> ask;
     const auto askFromAnotherThread = [&ask](int times) {
-        std::thread([&ask, times] {
-            for (int i = 0; i < times; ++i)
-                ask();
-        }).join();
+        test::CallFromAnotherThread(ask, times);
     };
     const auto serviceUntil = [&pump](const std::function<bool()>& done, int rounds = 200) {
         for (int i = 0; i < rounds && !done(); ++i) {
