@@ -41,9 +41,10 @@
 # By default it takes PipeWire's default latency there: a 5 ms recorder sets the graph's cycle to
 # 256 frames for every client, the program's included, which no user's desktop runs at unless such
 # a recorder runs; the samples recorded are the same either way.
-# --rtkit: the program and its sound server ask RealtimeKit for real-time priority, as on a desktop
-# that runs it: needs scripts/bench-setup.sh (the daemon, and the account its rule names). Without
-# it, neither asks (no session bus, the server told not to), as on a desktop without it.
+# --rtkit: the sound server asks RealtimeKit for real-time priority too, as on a desktop that runs
+# it: needs scripts/bench-setup.sh (the daemon, and the account its rule names). Without it the
+# server is told not to ask. The program asks wherever the daemon answers on the system bus; the
+# header says whether it does (bench-setup.sh --stop ends it, for a desktop without it).
 # --after-rest: Start is clicked only once the idle window has opened its device and closed it
 # again (audio/rest_seconds.txt of nothing, waited out), so the pointer coming to Start opens it
 # again just before the click: the worst case of a user coming back to the window.
@@ -116,7 +117,14 @@ load="quiet"
 [ "$build_load" -eq 0 ] || load="${load/quiet/} a -j2 build"
 server="$(sound_server_desc)"
 [ "$platform" != wine ] || server="$server, under Wine"
-echo "on $(platform_desc), $(nproc) cores; as $(run_user_desc); load: $load; server: $server (SDL driver ${sdl_driver:-chosen by the program}); RealtimeKit: $([ "$rtkit" -eq 1 ] && echo asked || echo not asked)"
+# The program asks RealtimeKit wherever it answers on the system bus; --rtkit lets the sound
+# server ask it too.
+if bash "$root/scripts/bench-setup.sh" --check rtkit >/dev/null 2>&1; then
+    realtimekit="answers; asked by the program$([ "$rtkit" -eq 1 ] && echo " and the sound server" || echo " only (the sound server told not to)")"
+else
+    realtimekit="not running"
+fi
+echo "on $(platform_desc), $(nproc) cores; as $(run_user_desc); load: $load; server: $server (SDL driver ${sdl_driver:-chosen by the program}); RealtimeKit: $realtimekit"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $seconds s per run;" \
     "Start $([ "$after_rest" -eq 1 ] && echo "once the device rested" || echo "$wait_before_start s after the window shows")$([ "$late_stream" -eq 1 ] && echo "; late stream")"
 device_open() { [ "$(program_streams)" -gt 0 ]; }
