@@ -9,29 +9,25 @@ namespace tambrix {
 
 namespace {
 
-template <typename F> bool Bind(void* library, const char* name, F& function) {
-    function = reinterpret_cast<F>(SharedLibrarySymbol(library, name));
-    return function != nullptr;
-}
-
 bool Load(SdlLibrary& sdl) {
     void* library = LoadSharedLibrary(SdlLibraryFile());
     if (library == nullptr)
         return false;
-    const bool bound = Bind(library, "SDL_InitSubSystem", sdl.InitSubSystem) &&
-                       Bind(library, "SDL_QuitSubSystem", sdl.QuitSubSystem) &&
-                       Bind(library, "SDL_OpenAudioDevice", sdl.OpenAudioDevice) &&
-                       Bind(library, "SDL_PauseAudioDevice", sdl.PauseAudioDevice) &&
-                       Bind(library, "SDL_CloseAudioDevice", sdl.CloseAudioDevice) &&
-                       Bind(library, "SDL_GetAudioDeviceStatus", sdl.GetAudioDeviceStatus) &&
-                       Bind(library, "SDL_PeepEvents", sdl.PeepEvents) &&
-                       Bind(library, "SDL_RWFromConstMem", sdl.RWFromConstMem) &&
-                       Bind(library, "SDL_LoadWAV_RW", sdl.LoadWAV_RW) &&
-                       Bind(library, "SDL_FreeWAV", sdl.FreeWAV) &&
-                       Bind(library, "SDL_SetHint", sdl.SetHint) &&
-                       Bind(library, "SDL_GetCurrentAudioDriver", sdl.GetCurrentAudioDriver) &&
-                       Bind(library, "SDL_CreateThread", sdl.CreateThread) &&
-                       Bind(library, "SDL_WaitThread", sdl.WaitThread);
+    const bool bound =
+        BindSymbol(library, "SDL_InitSubSystem", sdl.InitSubSystem) &&
+        BindSymbol(library, "SDL_QuitSubSystem", sdl.QuitSubSystem) &&
+        BindSymbol(library, "SDL_OpenAudioDevice", sdl.OpenAudioDevice) &&
+        BindSymbol(library, "SDL_PauseAudioDevice", sdl.PauseAudioDevice) &&
+        BindSymbol(library, "SDL_CloseAudioDevice", sdl.CloseAudioDevice) &&
+        BindSymbol(library, "SDL_GetAudioDeviceStatus", sdl.GetAudioDeviceStatus) &&
+        BindSymbol(library, "SDL_PeepEvents", sdl.PeepEvents) &&
+        BindSymbol(library, "SDL_RWFromConstMem", sdl.RWFromConstMem) &&
+        BindSymbol(library, "SDL_LoadWAV_RW", sdl.LoadWAV_RW) &&
+        BindSymbol(library, "SDL_FreeWAV", sdl.FreeWAV) &&
+        BindSymbol(library, "SDL_SetHint", sdl.SetHint) &&
+        BindSymbol(library, "SDL_GetCurrentAudioDriver", sdl.GetCurrentAudioDriver) &&
+        BindSymbol(library, "SDL_CreateThread", sdl.CreateThread) &&
+        BindSymbol(library, "SDL_WaitThread", sdl.WaitThread);
     if (!bound)
         return false; // the library stays loaded: it is the process's for good either way
     sdl.SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tambrix");

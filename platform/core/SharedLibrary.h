@@ -11,4 +11,10 @@ void* LoadSharedLibrary(const char* fileName);
 // The address of `name` in `library`; null when it has none.
 void* SharedLibrarySymbol(void* library, const char* name);
 
+// Sets `function` to the address of `name` in `library`, as its type; false when it has none.
+template <typename Function> bool BindSymbol(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(SharedLibrarySymbol(library, name));
+    return function != nullptr;
+}
+
 } // namespace tambrix

@@ -60,11 +60,6 @@ struct DBusLibrary {
     void (*iterGetBasic)(DBusMessageIter*, void*);
 };
 
-template <typename T> bool Bind(void* library, const char* name, T& function) {
-    function = reinterpret_cast<T>(SharedLibrarySymbol(library, name));
-    return function != nullptr;
-}
-
 const DBusLibrary* LoadDBus() {
     static const DBusLibrary* loaded = []() -> const DBusLibrary* {
         void* library = LoadSharedLibrary("libdbus-1.so.3");
@@ -72,20 +67,21 @@ const DBusLibrary* LoadDBus() {
             return nullptr;
         static DBusLibrary d{};
         const bool all =
-            Bind(library, "dbus_error_init", d.errorInit) &&
-            Bind(library, "dbus_error_free", d.errorFree) &&
-            Bind(library, "dbus_bus_get_private", d.busGetPrivate) &&
-            Bind(library, "dbus_connection_set_exit_on_disconnect", d.setExitOnDisconnect) &&
-            Bind(library, "dbus_connection_close", d.close) &&
-            Bind(library, "dbus_connection_unref", d.connectionUnref) &&
-            Bind(library, "dbus_message_new_method_call", d.newMethodCall) &&
-            Bind(library, "dbus_message_append_args", d.appendArgs) &&
-            Bind(library, "dbus_connection_send_with_reply_and_block", d.sendWithReplyAndBlock) &&
-            Bind(library, "dbus_message_unref", d.messageUnref) &&
-            Bind(library, "dbus_message_iter_init", d.iterInit) &&
-            Bind(library, "dbus_message_iter_get_arg_type", d.iterArgType) &&
-            Bind(library, "dbus_message_iter_recurse", d.iterRecurse) &&
-            Bind(library, "dbus_message_iter_get_basic", d.iterGetBasic);
+            BindSymbol(library, "dbus_error_init", d.errorInit) &&
+            BindSymbol(library, "dbus_error_free", d.errorFree) &&
+            BindSymbol(library, "dbus_bus_get_private", d.busGetPrivate) &&
+            BindSymbol(library, "dbus_connection_set_exit_on_disconnect", d.setExitOnDisconnect) &&
+            BindSymbol(library, "dbus_connection_close", d.close) &&
+            BindSymbol(library, "dbus_connection_unref", d.connectionUnref) &&
+            BindSymbol(library, "dbus_message_new_method_call", d.newMethodCall) &&
+            BindSymbol(library, "dbus_message_append_args", d.appendArgs) &&
+            BindSymbol(library, "dbus_connection_send_with_reply_and_block",
+                       d.sendWithReplyAndBlock) &&
+            BindSymbol(library, "dbus_message_unref", d.messageUnref) &&
+            BindSymbol(library, "dbus_message_iter_init", d.iterInit) &&
+            BindSymbol(library, "dbus_message_iter_get_arg_type", d.iterArgType) &&
+            BindSymbol(library, "dbus_message_iter_recurse", d.iterRecurse) &&
+            BindSymbol(library, "dbus_message_iter_get_basic", d.iterGetBasic);
         return all ? &d : nullptr;
     }();
     return loaded;
